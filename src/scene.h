@@ -1,0 +1,14 @@
+// Scene rendering: the two primitives and the display callback.
+#pragma once
+
+// One axis-aligned box with per-face normals, given by its centre and
+// half-extents; leaves (0, -1, 0) as the current normal.
+void drawVolume(float x, float y, float z, float halfX, float halfY, float halfZ, float red,
+                float green, float blue);
+
+// One flat quadrilateral with the corners in argument order; sets no normal.
+void drawSurface(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                 float z3, float x4, float y4, float z4, float red, float green, float blue);
+
+// GLUT display callback: draws the whole scene from the scene state.
+void drawScene();
