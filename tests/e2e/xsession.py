@@ -1,0 +1,218 @@
+"""A private X session for end-to-end runs: its own Xvfb display and an openbox
+window manager, real key and pointer events through xdotool, and screenshots.
+
+Every process started here is remembered by its pid and ended when the session
+closes, whatever happened in between. Nothing depends on a display the machine
+happens to have.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+
+class SessionError(RuntimeError):
+    pass
+
+
+class Image:
+    """An RGB screenshot, 8 bits a channel."""
+
+    def __init__(self, width, height, data):
+        if len(data) != width * height * 3:
+            raise SessionError(f"screenshot has {len(data)} bytes, expected {width * height * 3}")
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i : i + 3])
+
+    def save_png(self, path):
+        """Writes the image as PNG with ImageMagick."""
+        subprocess.run(
+            ["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-", path],
+            input=self.data, check=True)
+
+
+def _kill(proc, timeout=5.0):
+    """Ends one process by its pid: SIGTERM, then SIGKILL, and reaps it."""
+    if proc.poll() is not None:
+        return
+    try:
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    except ProcessLookupError:
+        pass
+
+
+class XSession:
+    """Xvfb on a free display number, with openbox unless wm=False.
+
+    with XSession(1024, 768) as x:
+        proc = x.start([binary])
+        wid = x.wait_window("Quarn Software")
+        img = x.screenshot()
+    """
+
+    def __init__(self, width=1024, height=768, wm=True, depth=24):
+        self.width, self.height, self.depth, self.wm = width, height, depth, wm
+        self.display = None
+        self._procs = []
+        self._xvfb = None
+
+    # -- lifetime -------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start_xvfb()
+            if self.wm:
+                self._start_wm()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        for proc in reversed(self._procs):
+            _kill(proc)
+        self._procs.clear()
+        if self._xvfb is not None:
+            _kill(self._xvfb)
+            self._xvfb = None
+
+    def _start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 f"{self.width}x{self.height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            write_fd = -1
+            number = b""
+            deadline = time.monotonic() + 30
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self._xvfb.poll() is not None:
+                    raise SessionError("Xvfb did not report a display number")
+                chunk = os.read(read_fd, 16)
+                if not chunk:
+                    raise SessionError("Xvfb closed its display pipe")
+                number += chunk
+            self.display = ":" + number.decode().strip()
+        finally:
+            os.close(read_fd)
+            if write_fd >= 0:
+                os.close(write_fd)
+
+    def _start_wm(self):
+        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        # openbox is ready once it names itself on the root window.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            if "window id" in out:
+                return
+            time.sleep(0.05)
+        raise SessionError("openbox did not start")
+
+    # -- processes ------------------------------------------------------------
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        if extra:
+            env.update(extra)
+        return env
+
+    def start(self, argv, env=None, **popen):
+        """Starts a process on this display; it is ended with the session."""
+        proc = subprocess.Popen(argv, env=self.env(env), **popen)
+        self._procs.append(proc)
+        return proc
+
+    def run(self, argv, check=True, timeout=30, binary=False):
+        """Runs a short helper command on this display and returns its stdout."""
+        res = subprocess.run(argv, env=self.env(), capture_output=True, text=not binary,
+                             timeout=timeout, stdin=subprocess.DEVNULL)
+        if check and res.returncode != 0:
+            raise SessionError(f"{argv[0]} failed ({res.returncode}): {res.stderr}")
+        return res.stdout
+
+    @staticmethod
+    def wait_exit(proc, timeout):
+        """The process's exit status, or None if it is still running after timeout."""
+        try:
+            return proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    # -- windows --------------------------------------------------------------
+    def find_windows(self, title):
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                       check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, title, timeout=20.0, proc=None):
+        """The id of the visible window with exactly this title."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            wins = self.find_windows(title)
+            if wins:
+                return wins[0]
+            if proc is not None and proc.poll() is not None:
+                raise SessionError(f"process ended with {proc.returncode} before its window")
+            time.sleep(0.05)
+        raise SessionError(f"no window titled {title!r} within {timeout} s")
+
+    def geometry(self, wid):
+        """(x, y, width, height) of a window on the screen."""
+        out = self.run(["xdotool", "getwindowgeometry", "--shell", str(wid)])
+        vals = dict(line.split("=", 1) for line in out.split())
+        return int(vals["X"]), int(vals["Y"]), int(vals["WIDTH"]), int(vals["HEIGHT"])
+
+    def wait_geometry(self, wid, want, timeout=10.0):
+        """Waits until the window has geometry `want`; returns the last seen."""
+        deadline = time.monotonic() + timeout
+        seen = self.geometry(wid)
+        while seen != want and time.monotonic() < deadline:
+            time.sleep(0.05)
+            seen = self.geometry(wid)
+        return seen
+
+    def close_window(self, title):
+        """Asks the window manager to close the window, as a user's close would."""
+        self.run(["wmctrl", "-c", title, "-F"])
+
+    # -- input ----------------------------------------------------------------
+    def key(self, *keysyms, delay_ms=30):
+        self.run(["xdotool", "key", "--delay", str(delay_ms), *keysyms])
+
+    def move_pointer(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+    def click(self, button=1):
+        self.run(["xdotool", "click", str(button)])
+
+    def drag(self, to_x, to_y, button=1):
+        self.run(["xdotool", "mousedown", str(button), "mousemove", "--sync", str(to_x),
+                  str(to_y), "mouseup", str(button)])
+
+    # -- screen ---------------------------------------------------------------
+    def screenshot(self):
+        data = self.run(["import", "-window", "root", "-depth", "8", "rgb:-"], binary=True)
+        return Image(self.width, self.height, data)
+
+
+def require_tools(*names):
+    missing = [n for n in names if shutil.which(n) is None]
+    if missing:
+        raise SessionError("missing tools: " + ", ".join(missing))
