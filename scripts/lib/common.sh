@@ -10,6 +10,9 @@ HEADLESS_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # What the tests need besides those.
 TEST_PACKAGES=(googletest libgtest-dev python3 wmctrl apitrace libx11-dev libxfixes-dev
     libgl1-mesa-dri)
+# Hardening, static analysis and the benchmark.
+CHECK_PACKAGES=(devscripts clang-tidy clang-format cppcheck)
+BENCH_PACKAGES=(gnuplot-nox)
 
 log() { printf '==> %s\n' "$*" >&2; }
 
