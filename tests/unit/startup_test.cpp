@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, ResizeTest,
     ::testing::Values(ResizeCase{1920, 1080, 1080, 1920.0 / 1080.0},
                       ResizeCase{800, 400, 400, 2.0},  // twice as wide: exactly 2
-                      ResizeCase{1, 1, 1, 1.0},
-                      ResizeCase{1080, 1920, 1920, 1080.0 / 1920.0},
+                      ResizeCase{1, 1, 1, 1.0}, ResizeCase{1080, 1920, 1920, 1080.0 / 1920.0},
                       ResizeCase{640, 0, 1, 640.0}));  // collapsed window: height 1
 
 TEST_F(StartupTest, EveryResizeReplacesTheProjectionRatherThanMultiplyingOntoIt) {
