@@ -6,6 +6,8 @@
 
 #include "expected_scene.h"
 #include "gl_recorder.h"
+#include "input.h"
+#include "rotation_timer.h"
 #include "scene.h"
 #include "scene_fixture.h"
 
@@ -36,9 +38,16 @@ TEST_F(StartupTest, MainRunsTheStartUpSequenceInOrder) {
     for (const Call& c : expectedRenderState()) {
         expected.push_back(c);
     }
-    expected.push_back({"glutDisplayFunc", {}, {}, addressOf(drawScene)});
-    expected.push_back({"glutReshapeFunc", {}, {}, addressOf(handleResize)});
-    expected.push_back({"glutMainLoop"});
+    const std::vector<Call> registrations{
+        {"glutDisplayFunc", {}, {}, addressOf(drawScene)},
+        {"glutKeyboardFunc", {}, {}, addressOf(handleKeypress)},
+        {"glutSpecialFunc", {}, {}, addressOf(processSpecialKeys)},
+        {"glutReshapeFunc", {}, {}, addressOf(handleResize)},
+        {"glutPassiveMotionFunc", {}, {}, addressOf(processMousePassiveMotion)},
+        {"glutTimerFunc", {25, 0}, {}, addressOf(update)},  // the first tick
+        {"glutMainLoop"},
+    };
+    expected.insert(expected.end(), registrations.begin(), registrations.end());
     EXPECT_EQ(recordedCalls(), expected);
 }
 
