@@ -34,17 +34,43 @@ class WindowTest(unittest.TestCase):
             self.assertIsNone(proc.poll())
 
     def test_first_frames_show_the_scene(self):
-        with XSession(WIDTH, HEIGHT) as x:
-            proc = x.start([e2e_config.teatable()])
-            wid = x.wait_window(TITLE, proc=proc)
+        # Paused at once, so the screen holds still; 'a' six times lowers the
+        # scene well below the eye, where the mat shows in full.
+        with tempfile.TemporaryDirectory() as tmp, XSession(WIDTH, HEIGHT) as x:
+            trace_file = os.path.join(tmp, "run.trace")
+            proc = gltrace.trace([e2e_config.teatable()], trace_file, x,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wid = x.wait_window(TITLE, proc=proc, timeout=30)
+            x.key("Return")
             x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT))
-            time.sleep(0.5)
-            image = x.screenshot()
-            bad = scene_geometry.check_probes(image, angle=first_angle_on(image))
-            if bad:
-                image.save_png(os.path.join(tempfile.gettempdir(), "teatable-e2e-scene.png"))
-            self.assertEqual(bad, [])
-            self.assertTrue(scene_geometry.is_teapot_colour(scene_geometry.teapot_pixel(image)))
+            time.sleep(0.3)
+            level = x.screenshot()
+            x.key(*["a"] * 6)
+            time.sleep(0.3)
+            above = x.screenshot()
+            x.close_window(TITLE)
+            self.assertEqual(x.wait_exit(proc, 15), 0)
+            frames = gltrace.frames(gltrace.dump(trace_file))
+        angle = next(c[1][0] for c in frames[-1] if c[0] == "glRotatef")
+
+        printer = e2e_config.expected_frame_printer()
+        for offset, image, mat_pixels in ((-1.0, level, 2), (-7.0, above, 20)):
+            with self.subTest(offset=offset, angle=angle):
+                view = scene_geometry.View(WIDTH, HEIGHT, offset=offset, angle=angle)
+                frame = gltrace.expected_frame(printer, offset, 0.0, 0.0, angle)
+                counts, bad = scene_geometry.check(image, view, frame)
+                if bad:
+                    image.save_png(os.path.join(tempfile.gettempdir(),
+                                                f"teatable-e2e-scene{offset:g}.png"))
+                self.assertEqual(bad[:5], [], f"{len(bad)} pixels off")
+                for what in ("floor", "chair", "table"):
+                    self.assertGreater(counts.get(what, 0), 0, f"no pixel of the {what} probed")
+                inside, outside = scene_geometry.blue_pixels(
+                    image, view, scene_geometry.mat_box(scene_geometry.scene_boxes(frame)[0]))
+                self.assertGreaterEqual(inside, mat_pixels, "too little of the mat shows")
+                self.assertEqual(outside, 0, "blue away from the mat")
+                self.assertTrue(scene_geometry.is_teapot_colour(
+                    scene_geometry.teapot_pixel(image, view)))
 
     def test_close_through_the_window_manager_ends_it(self):
         with XSession(WIDTH, HEIGHT) as x:
@@ -52,12 +78,6 @@ class WindowTest(unittest.TestCase):
             x.wait_window(TITLE, proc=proc)
             x.close_window(TITLE)
             self.assertEqual(x.wait_exit(proc, 10), 0)
-
-
-def first_angle_on(image):
-    """The scene turns only once the timer runs; the probes hold at angle 0."""
-    del image
-    return 0.0
 
 
 class GlStreamTest(unittest.TestCase):
