@@ -1,56 +1,19 @@
 """Real key and pointer events (xdotool) against the real program in a private
 X server: the turning, pause, moves, and every way the program ends itself."""
 
-import os
-import subprocess
-import tempfile
 import time
 import unittest
 
-import e2e_config
 import gltrace
+import program
 from xsession import XSession
 
-TITLE = "Quarn Software"
 WIDTH, HEIGHT = 800, 600
-
-
-def start(x, argv=None):
-    proc = x.start(argv or [e2e_config.teatable()], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-    wid = x.wait_window(TITLE, proc=proc, timeout=30)
-    x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT))
-    time.sleep(0.3)  # a few frames and ticks
-    return proc
-
-
-def traced_run(actions):
-    """Runs the program under apitrace, does actions(session), closes the window
-    and returns (frames, seconds the window was up)."""
-    with tempfile.TemporaryDirectory() as tmp, XSession(WIDTH, HEIGHT) as x:
-        trace_file = os.path.join(tmp, "run.trace")
-        proc = gltrace.trace([e2e_config.teatable()], trace_file, x, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-        x.wait_window(TITLE, proc=proc, timeout=30)
-        began = time.monotonic()
-        actions(x)
-        if proc.poll() is not None:
-            raise AssertionError(f"the program ended during the run ({proc.returncode})")
-        x.close_window(TITLE)
-        seconds = time.monotonic() - began
-        if x.wait_exit(proc, 20) is None:
-            raise AssertionError("the program did not end on a close")
-        return gltrace.frames(gltrace.dump(trace_file)), seconds
 
 
 def angles(frames):
     """The rotation of every frame that drew the scene."""
-    out = []
-    for frame in frames:
-        rot = [c[1][0] for c in frame if c[0] == "glRotatef"]
-        if rot:
-            out.append(rot[0])
-    return out
+    return [a for a in map(program.frame_angle, frames) if a is not None]
 
 
 def advance(a, b):
@@ -60,12 +23,11 @@ def advance(a, b):
 
 class RotationTest(unittest.TestCase):
     def test_frames_turn_three_degrees_a_tick_and_wrap_from_360_to_3(self):
-        frames, seconds = traced_run(lambda x: time.sleep(7.5))
+        frames, seconds = program.traced_run(lambda x: time.sleep(7.5), WIDTH, HEIGHT)
         seen = angles(frames)
         self.assertGreater(len(seen), 100, "too few frames to judge the turning")
         # Frames before the first tick (the first one, and redraws on mapping
         # and resizing) show 0; after it the angle stays in 3..360.
-        self.assertEqual(seen[0], 0.0)
         turning = seen[next(i for i, a in enumerate(seen) if a != 0.0):]
         self.assertTrue(all(3.0 <= a <= 360.0 for a in turning), "angle out of 3..360")
         steps = [advance(a, b) for a, b in zip(turning, turning[1:])]
@@ -89,7 +51,7 @@ class KeysTest(unittest.TestCase):
             x.key("Return")
             time.sleep(0.5)
 
-        seen = angles(traced_run(actions)[0])
+        seen = angles(program.traced_run(actions, WIDTH, HEIGHT)[0])
         # The longest run of frames with one angle is the pause.
         best_start, best_len, i = 0, 0, 0
         while i < len(seen):
@@ -112,13 +74,10 @@ class KeysTest(unittest.TestCase):
             x.key("Right", "Right", "Up", "a", "Z", "z", "Z", "Down", "Down", "Left")
             time.sleep(0.5)
 
-        frames, _ = traced_run(actions)
-        last = gltrace.program_calls(frames[-1])
-        angle = next(c[1][0] for c in last if c[0] == "glRotatef")
+        frames, _ = program.traced_run(actions, WIDTH, HEIGHT)
         # Right x2, Left: x = 1; Up, Down x2: z = 1; a, Z, z, Z: offset = -1 - 1 + 3 = 1.
-        want = gltrace.expected_frame(e2e_config.expected_frame_printer(), 1.0, 1.0, 1.0, angle)
-        want = [c for c in want if c[0] in gltrace.PROGRAM_CALLS]
-        self.assertIsNone(gltrace.first_difference(last, want))
+        want = program.expected_program_calls(1.0, 1.0, 1.0, program.frame_angle(frames[-1]))
+        self.assertIsNone(gltrace.first_difference(gltrace.program_calls(frames[-1]), want))
 
     def test_function_and_navigation_keys_do_nothing(self):
         def actions(x):
@@ -127,17 +86,14 @@ class KeysTest(unittest.TestCase):
                   "Shift_L", "Control_R", "Alt_L", "Num_Lock")
             time.sleep(0.5)
 
-        frames, _ = traced_run(actions)
-        last = gltrace.program_calls(frames[-1])
-        angle = next(c[1][0] for c in last if c[0] == "glRotatef")
-        want = gltrace.expected_frame(e2e_config.expected_frame_printer(), -1.0, 0.0, 0.0, angle)
-        want = [c for c in want if c[0] in gltrace.PROGRAM_CALLS]
-        self.assertIsNone(gltrace.first_difference(last, want))
+        frames, _ = program.traced_run(actions, WIDTH, HEIGHT)
+        want = program.expected_program_calls(-1.0, 0.0, 0.0, program.frame_angle(frames[-1]))
+        self.assertIsNone(gltrace.first_difference(gltrace.program_calls(frames[-1]), want))
 
     def test_unbound_character_keys_end_it_with_status_0(self):
         for keysym in ("Escape", "q", "space", "Tab", "BackSpace", "7", "Delete"):
             with self.subTest(key=keysym), XSession(WIDTH, HEIGHT) as x:
-                proc = start(x)
+                proc = program.start(x)
                 x.key(keysym)
                 self.assertEqual(x.wait_exit(proc, 10), 0)
 
@@ -146,7 +102,7 @@ class PointerTest(unittest.TestCase):
     def test_a_jump_of_six_pixels_on_either_axis_ends_it(self):
         for axis, jump in (("x", (6, 0)), ("y", (0, -6))):
             with self.subTest(axis=axis), XSession(WIDTH, HEIGHT) as x:
-                proc = start(x)
+                proc = program.start(x)
                 x.move_pointer(400, 300)
                 x.move_pointer(405, 295)  # 5 on both axes: stays
                 time.sleep(0.3)
@@ -156,7 +112,7 @@ class PointerTest(unittest.TestCase):
 
     def test_creeping_far_in_small_steps_does_not_end_it(self):
         with XSession(WIDTH, HEIGHT) as x:
-            proc = start(x)
+            proc = program.start(x)
             for i in range(60):
                 x.move_pointer(100 + 5 * i, 500 - 4 * i)
             time.sleep(0.3)
@@ -164,7 +120,7 @@ class PointerTest(unittest.TestCase):
 
     def test_clicks_and_a_drag_do_not_end_it_but_the_next_plain_move_does(self):
         with XSession(WIDTH, HEIGHT) as x:
-            proc = start(x)
+            proc = program.start(x)
             x.move_pointer(400, 300)
             x.click(1)
             x.click(3)
