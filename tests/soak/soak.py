@@ -13,6 +13,7 @@ usage: soak.py --program BIN --probe SO [--minutes M] [--max-growth-mib N]
 import argparse
 import os
 import random
+import statistics
 import sys
 import tempfile
 import time
@@ -35,6 +36,17 @@ def rss_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     raise RuntimeError("no VmRSS")
+
+
+def slope_mib_per_min(samples):
+    """Least-squares slope of (seconds, KiB) samples, in MiB a minute."""
+    if len(samples) < 2:
+        return 0.0
+    mt = sum(t for t, _ in samples) / len(samples)
+    mk = sum(k for _, k in samples) / len(samples)
+    var = sum((t - mt) ** 2 for t, _ in samples)
+    cov = sum((t - mt) * (k - mk) for t, k in samples)
+    return cov / var * 60 / 1024 if var else 0.0
 
 
 def read_angles(path):
@@ -126,7 +138,11 @@ def main():
         x.wait_geometry(wid, (0, 0) + SCREEN)
         driver = Driver(x, wid, rng)
         driver.leave_full_screen()
-        driver.resize(*SCREEN)  # the largest buffers come before the warm-up ends
+        # The warm-up goes through the extreme sizes first, so that the buffers
+        # of each, and the allocator's high-water mark, come before it ends.
+        for size in (SCREEN, (1, 1), SCREEN, (320, 200), SCREEN):
+            driver.resize(*size)
+            time.sleep(0.3)
 
         began = time.monotonic()
         samples = []  # (seconds since start, RSS KiB)
@@ -153,15 +169,25 @@ def main():
 
     print(f"soak: {duration / 60:g} min, seed {seed}, " + ", ".join(
         f"{n} {k}" for k, n in driver.counts.items()))
-    after = [kib for t, kib in samples if t >= warm_up]
+    warm = [kib for t, kib in samples if t < warm_up]
+    late = [(t, kib) for t, kib in samples if t >= warm_up]
+    after = [kib for _, kib in late]
     growth_mib = 0.0
-    if after:
-        base = after[0]
+    if warm and after:
+        # RSS moves with the window's size; what must not happen is a rise
+        # above everything the warm-up already reached.
+        base = max(warm)
         growth_mib = (max(after) - base) / 1024
-        print(f"RSS (MiB): at {warm_up:g} s {base / 1024:.1f}, last {after[-1] / 1024:.1f}, "
-              f"max {max(after) / 1024:.1f}, min {min(after) / 1024:.1f}; growth after "
-              f"warm-up {growth_mib:+.2f} (last - first {(after[-1] - base) / 1024:+.2f}), "
-              f"{len(samples)} samples")
+        print(f"RSS (MiB): warm-up ({warm_up:g} s) peak {base / 1024:.1f}; after it first "
+              f"{after[0] / 1024:.1f}, last {after[-1] / 1024:.1f}, min {min(after) / 1024:.1f}, "
+              f"max {max(after) / 1024:.1f}; growth above the warm-up peak {growth_mib:+.2f}; "
+              f"trend {slope_mib_per_min(late):+.3f} MiB/min ({len(samples)} samples)")
+        minutes = {}
+        for t, kib in samples:
+            minutes.setdefault(int(t // 60), []).append(kib)
+        if len(minutes) > 1:
+            print("RSS median by minute (MiB): " + " ".join(
+                f"{statistics.median(v) / 1024:.1f}" for _, v in sorted(minutes.items())))
     if angles:
         calls, lo, hi, distinct = angles
         print(f"turn angles: {calls} frames, min {lo:g}, max {hi:g}, "
@@ -176,8 +202,8 @@ def main():
         failures.append(f"Esc after the soak gave status {status}")
     if growth_mib > args.max_growth_mib:
         failures.append(f"RSS grew by {growth_mib:.2f} MiB > {args.max_growth_mib:g} MiB")
-    if not after:
-        failures.append("no RSS samples after the warm-up")
+    if not warm or not after:
+        failures.append("too few RSS samples")
     # 0 only in the frames before the first tick; after it (0, 360].
     if not angles or not (0 <= angles[1] and angles[2] <= 360):
         failures.append(f"turn angles outside [0, 360]: {angles}")
