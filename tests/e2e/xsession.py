@@ -196,15 +196,27 @@ class XSession:
     def key(self, *keysyms, delay_ms=30):
         self.run(["xdotool", "key", "--delay", str(delay_ms), *keysyms])
 
-    def move_pointer(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+    def pointer(self):
+        out = self.run(["xdotool", "getmouselocation", "--shell"])
+        vals = dict(line.split("=", 1) for line in out.split())
+        return int(vals["X"]), int(vals["Y"])
+
+    def move_pointer(self, x, y, timeout=5.0):
+        """Moves the pointer as a real motion event and waits until it is there."""
+        self.run(["xdotool", "mousemove", str(x), str(y)])
+        deadline = time.monotonic() + timeout
+        while self.pointer() != (x, y):
+            if time.monotonic() > deadline:
+                raise SessionError(f"pointer did not reach ({x}, {y})")
+            time.sleep(0.01)
 
     def click(self, button=1):
         self.run(["xdotool", "click", str(button)])
 
     def drag(self, to_x, to_y, button=1):
-        self.run(["xdotool", "mousedown", str(button), "mousemove", "--sync", str(to_x),
-                  str(to_y), "mouseup", str(button)])
+        self.run(["xdotool", "mousedown", str(button)])
+        self.move_pointer(to_x, to_y)
+        self.run(["xdotool", "mouseup", str(button)])
 
     # -- screen ---------------------------------------------------------------
     def screenshot(self):
