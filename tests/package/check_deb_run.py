@@ -22,14 +22,25 @@ TITLE = "Quarn Software"
 WIDTH, HEIGHT = 1024, 768
 SHOTS = 3  # screenshots taken, some frames apart; each must hold
 
-FLOOR = (51, 0, 0)  # lit by the ambient light alone, facing down: the same at any angle
-SEAT = (0, 255, 0)  # upward faces get the full white light from above, clamped
-TABLE = (255, 255, 255)
-BLACK = (0, 0, 0)  # the clear colour
+# Colour classes, with their tolerances. The chairs' and the table's colours
+# survive any lighting in their hue: green keeps red and blue at 0, and the
+# table's white turns only pinker (light 1 is reddish) or darker.
+def is_black(rgb):  # the clear colour
+    return max(rgb) <= 8
 
 
-def near(rgb, want, tol):
-    return all(abs(g - w) <= tol for g, w in zip(rgb, want))
+def is_floor(rgb):  # (51, 0, 0) +- 12: the ambient light alone, facing down, at any angle
+    return abs(rgb[0] - 51) <= 12 and rgb[1] <= 12 and rgb[2] <= 12
+
+
+def is_chair(rgb):  # green: red and blue <= 8, green >= 40
+    r, g, b = rgb
+    return r <= 8 and b <= 8 and g >= 40
+
+
+def is_table(rgb):  # white to pink: green and blue within 8, red no less, >= 100
+    r, g, b = rgb
+    return g >= 100 and abs(g - b) <= 8 and r >= g - 8
 
 
 def columns(image, box):
@@ -47,12 +58,12 @@ def columns(image, box):
     return cols
 
 
-def count(image, want, tol, box=None):
-    """(number of pixels within tol of want, mean x of them) in box or the frame."""
+def count(image, wanted, box=None):
+    """(number of pixels for which wanted(rgb) holds, their mean x) in box or the frame."""
     cols = columns(image, box or (0, 0, image.width, image.height))
     n = sx = 0
     for x, colours in cols.items():
-        k = sum(c for rgb, c in colours.items() if near(rgb, want, tol))
+        k = sum(c for rgb, c in colours.items() if wanted(rgb))
         n += k
         sx += k * x
     return n, (sx / n if n else None)
@@ -60,35 +71,31 @@ def count(image, want, tol, box=None):
 
 # What turning the scene about its vertical axis cannot change, for a
 # 1024x768 screen with the start-up view offset and the table at the centre.
-# Each: (what, colour, tolerance per channel, box or None for the frame,
-#        least share of the box's pixels, greatest distance of their mean x
-#        from the centre column or None).
+# The least counts are half of the least seen over all 120 angles (0 to 357).
+# Each: (what, colour class, box or None for the frame, least number of
+#        pixels, greatest distance of their mean x from the centre or None).
 SCENE_CHECKS = [
     # Nothing reaches above the teapot's lid (row ~367): the top 40 % is clear.
-    ("sky above the scene is the black clear colour", BLACK, 8, (0, 0, WIDTH, 307), 1.0, None),
+    ("sky above the scene is black", is_black, (0, 0, WIDTH, 307), WIDTH * 307, None),
     # The floor's inscribed circle (radius 7) always reaches the bottom edge
-    # (scene z = 5.1 there); a chair leg passing in front hides at most ~25 %.
-    ("red floor along the bottom edge", FLOOR, 12, (312, HEIGHT - 28, 712, HEIGHT), 0.75, None),
-    ("red floor fills a good part of the frame", FLOOR, 12, None, 0.10, None),
-    # Seats' tops: ~2300 px face on at angle 0, fewer when one hides behind the table.
-    ("green chair seats", SEAT, 30, None, 300 / (WIDTH * HEIGHT), None),
-    # The table top's upper face: ~3600 px at angle 0; at 90 and 270 degrees a
-    # backrest right in front hides all but its corners.
-    ("white table top at the centre", TABLE, 30, None, 100 / (WIDTH * HEIGHT), 100),
+    # (scene z = 5.1 there); chair legs in front hide a part of it.
+    ("red floor along the bottom edge", is_floor, (312, HEIGHT - 28, 712, HEIGHT), 4200, None),
+    ("red floor over the frame", is_floor, None, 65000, None),
+    ("green chairs", is_chair, None, 7000, None),
+    # At 90 and 270 degrees a backrest right in front hides all but the
+    # table top's corners (~370 px), a few degrees off it all but one side.
+    ("white table at the centre", is_table, None, 180, 150),
 ]
 
 
 def scene_problems(image):
     bad = []
-    for what, colour, tol, box, share, spread in SCENE_CHECKS:
-        b = box or (0, 0, image.width, image.height)
-        total = (b[2] - b[0]) * (b[3] - b[1])
-        n, mean_x = count(image, colour, tol, b)
-        if n < share * total:
-            bad.append(f"{what}: {n} of {total} pixels within {tol} of {colour}, "
-                       f"want at least {share * total:.0f}")
+    for what, wanted, box, least, spread in SCENE_CHECKS:
+        n, mean_x = count(image, wanted, box)
+        if n < least:
+            bad.append(f"{what}: {n} pixels, want at least {least}")
         elif spread is not None and abs(mean_x - image.width / 2) > spread:
-            bad.append(f"{what}: those pixels centre on x = {mean_x:.0f}, want "
+            bad.append(f"{what}: its pixels centre on x = {mean_x:.0f}, want "
                        f"{image.width / 2:.0f} +- {spread}")
     return bad
 
