@@ -1,6 +1,8 @@
 // Start-up, window and projection.
 #include <GL/glut.h>
 
+#include "input.h"
+#include "rotation_timer.h"
 #include "scene.h"
 
 namespace {
@@ -43,7 +45,11 @@ int main(int argc, char** argv) {
     initRendering();
 
     glutDisplayFunc(drawScene);
+    glutKeyboardFunc(handleKeypress);
+    glutSpecialFunc(processSpecialKeys);
     glutReshapeFunc(handleResize);
+    glutPassiveMotionFunc(processMousePassiveMotion);
+    glutTimerFunc(kTickMilliseconds, update, 0);  // the first tick; each re-arms the next
 
     glutMainLoop();
     return 0;

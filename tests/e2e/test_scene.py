@@ -2,17 +2,17 @@
 screen, and the GL calls it really makes."""
 
 import os
-import subprocess
 import tempfile
 import time
 import unittest
 
 import e2e_config
 import gltrace
+import program
 import scene_geometry
 from xsession import XSession
 
-TITLE = "Quarn Software"
+TITLE = program.TITLE
 WIDTH, HEIGHT = 1024, 768
 
 
@@ -34,17 +34,39 @@ class WindowTest(unittest.TestCase):
             self.assertIsNone(proc.poll())
 
     def test_first_frames_show_the_scene(self):
-        with XSession(WIDTH, HEIGHT) as x:
-            proc = x.start([e2e_config.teatable()])
-            wid = x.wait_window(TITLE, proc=proc)
-            x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT))
-            time.sleep(0.5)
-            image = x.screenshot()
-            bad = scene_geometry.check_probes(image, angle=first_angle_on(image))
-            if bad:
-                image.save_png(os.path.join(tempfile.gettempdir(), "teatable-e2e-scene.png"))
-            self.assertEqual(bad, [])
-            self.assertTrue(scene_geometry.is_teapot_colour(scene_geometry.teapot_pixel(image)))
+        # Paused at once, so the screen holds still; 'a' six times lowers the
+        # scene well below the eye, where the mat shows in full.
+        shots = {}
+
+        def actions(x):
+            x.key("Return")
+            time.sleep(0.3)
+            shots[-1.0] = x.screenshot()
+            x.key(*["a"] * 6)
+            time.sleep(0.3)
+            shots[-7.0] = x.screenshot()
+
+        frames, _ = program.traced_run(actions, WIDTH, HEIGHT)
+        angle = program.frame_angle(frames[-1])
+
+        printer = e2e_config.expected_frame_printer()
+        for (offset, image), mat_pixels in zip(shots.items(), (2, 20)):
+            with self.subTest(offset=offset, angle=angle):
+                view = scene_geometry.View(WIDTH, HEIGHT, offset=offset, angle=angle)
+                frame = gltrace.expected_frame(printer, offset, 0.0, 0.0, angle)
+                counts, bad = scene_geometry.check(image, view, frame)
+                if bad:
+                    image.save_png(os.path.join(tempfile.gettempdir(),
+                                                f"teatable-e2e-scene{offset:g}.png"))
+                self.assertEqual(bad[:5], [], f"{len(bad)} pixels off")
+                for what in ("floor", "chair", "table"):
+                    self.assertGreater(counts.get(what, 0), 0, f"no pixel of the {what} probed")
+                inside, outside = scene_geometry.blue_pixels(
+                    image, view, scene_geometry.mat_box(scene_geometry.scene_boxes(frame)[0]))
+                self.assertGreaterEqual(inside, mat_pixels, "too little of the mat shows")
+                self.assertEqual(outside, 0, "blue away from the mat")
+                self.assertTrue(scene_geometry.is_teapot_colour(
+                    scene_geometry.teapot_pixel(image, view)))
 
     def test_close_through_the_window_manager_ends_it(self):
         with XSession(WIDTH, HEIGHT) as x:
@@ -54,24 +76,9 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
 
-def first_angle_on(image):
-    """The scene turns only once the timer runs; the probes hold at angle 0."""
-    del image
-    return 0.0
-
-
 class GlStreamTest(unittest.TestCase):
     def test_first_frame_is_the_expected_call_stream(self):
-        with tempfile.TemporaryDirectory() as tmp, XSession(WIDTH, HEIGHT) as x:
-            trace_file = os.path.join(tmp, "run.trace")
-            proc = gltrace.trace([e2e_config.teatable()], trace_file, x,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            x.wait_window(TITLE, proc=proc, timeout=30)
-            time.sleep(1.0)
-            x.close_window(TITLE)
-            self.assertEqual(x.wait_exit(proc, 15), 0)
-            frames = gltrace.frames(gltrace.dump(trace_file))
-
+        frames, _ = program.traced_run(lambda x: time.sleep(1.0), WIDTH, HEIGHT)
         self.assertGreater(len(frames), 0, "no frame was swapped")
         first = frames[0]
         ours = gltrace.program_calls(first)
@@ -89,11 +96,12 @@ class GlStreamTest(unittest.TestCase):
             self.assertEqual(rest[2], ("glLoadIdentity", []))
             rest = rest[3:]
 
-        angle = next(c[1][0] for c in rest if c[0] == "glRotatef")
-        want = gltrace.expected_frame(e2e_config.expected_frame_printer(), -1.0, 0.0, 0.0, angle)
-        want_gl = [c for c in want if c[0] in gltrace.PROGRAM_CALLS]
-        self.assertIsNone(gltrace.first_difference(rest, want_gl))
-        self.assertEqual(angle % 3.0, 0.0)
+        # The start-up state; the first frame usually comes before the first
+        # tick, but mapping the window may take longer than one.
+        angle = program.frame_angle(first)
+        self.assertIn(angle, [3.0 * n for n in range(11)])
+        self.assertIsNone(gltrace.first_difference(rest, program.expected_program_calls(
+            -1.0, 0.0, 0.0, angle)))
 
         # The teapot: drawn by GLUT after its colour, before the swap.
         after_colour = first[max(i for i, c in enumerate(first) if c[0] == "glColor3f") + 1:]

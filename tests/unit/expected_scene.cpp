@@ -67,16 +67,16 @@ void appendObject(std::vector<Call>& to, const Object& o, const ViewState& view)
 
 }  // namespace
 
-std::vector<Call> expectedBox(float cx, float cy, float cz, float hx, float hy, float hz,
-                              float r, float g, float b) {
+std::vector<Call> expectedBox(float cx, float cy, float cz, float hx, float hy, float hz, float r,
+                              float g, float b) {
     const float lo[3] = {cx - hx, cy - hy, cz - hz};
     const float hi[3] = {cx + hx, cy + hy, cz + hz};
     std::vector<Call> calls{{"glBegin", {GL_QUADS}}, {"glColor3f", {r, g, b}}};
     for (const Face& face : kFaces) {
         calls.push_back({"glNormal3f", {face.normal[0], face.normal[1], face.normal[2]}});
         for (const Corner& k : face.corners) {
-            calls.push_back({"glVertex3f",
-                             {k.x ? hi[0] : lo[0], k.y ? hi[1] : lo[1], k.z ? hi[2] : lo[2]}});
+            calls.push_back(
+                {"glVertex3f", {k.x ? hi[0] : lo[0], k.y ? hi[1] : lo[1], k.z ? hi[2] : lo[2]}});
         }
     }
     calls.push_back({"glEnd"});

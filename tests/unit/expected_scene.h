@@ -17,8 +17,8 @@ struct ViewState {
 constexpr ViewState kInitialView{-1.0F, 0.0F, 0.0F, 0.0F};
 
 // One box: a colour, then six faces of one normal and four corners each.
-std::vector<Call> expectedBox(float cx, float cy, float cz, float hx, float hy, float hz,
-                              float r, float g, float b);
+std::vector<Call> expectedBox(float cx, float cy, float cz, float hx, float hy, float hz, float r,
+                              float g, float b);
 
 // One quad with the corners in the order given; no normal.
 std::vector<Call> expectedQuad(const float corners[4][3], float r, float g, float b);

@@ -49,15 +49,13 @@ extern "C" {
 // GL
 void APIENTRY glEnable(GLenum cap) { record("glEnable", {static_cast<double>(cap)}); }
 void APIENTRY glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
-    record("glViewport", {static_cast<double>(x), static_cast<double>(y),
-                          static_cast<double>(w), static_cast<double>(h)});
+    record("glViewport", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(w),
+                          static_cast<double>(h)});
 }
 void APIENTRY glMatrixMode(GLenum mode) { record("glMatrixMode", {static_cast<double>(mode)}); }
 void APIENTRY glLoadIdentity() { record("glLoadIdentity"); }
 void APIENTRY glClear(GLbitfield mask) { record("glClear", {static_cast<double>(mask)}); }
-void APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-    record("glTranslatef", {x, y, z});
-}
+void APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) { record("glTranslatef", {x, y, z}); }
 void APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     record("glRotatef", {angle, x, y, z});
 }

@@ -20,8 +20,7 @@ struct Call {
     std::uintptr_t target = 0;  // callback or pointer argument, if any
 
     bool operator==(const Call& other) const {
-        return fn == other.fn && args == other.args && text == other.text &&
-               target == other.target;
+        return fn == other.fn && args == other.args && text == other.text && target == other.target;
     }
 };
 

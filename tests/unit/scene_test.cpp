@@ -15,7 +15,8 @@ using SceneTest = SceneFixture;
 TEST_F(SceneTest, BoxHasSixFacesEachWithItsNormalAndCorners) {
     // Unequal half-extents off the origin, so a swapped axis or face shows.
     drawVolume(1.0F, 2.0F, 3.0F, 0.5F, 0.25F, 0.125F, 0.1F, 0.2F, 0.3F);
-    EXPECT_EQ(recordedCalls(), expectedBox(1.0F, 2.0F, 3.0F, 0.5F, 0.25F, 0.125F, 0.1F, 0.2F, 0.3F));
+    EXPECT_EQ(recordedCalls(),
+              expectedBox(1.0F, 2.0F, 3.0F, 0.5F, 0.25F, 0.125F, 0.1F, 0.2F, 0.3F));
 }
 
 TEST_F(SceneTest, EveryBoxFaceNormalPointsOutOfTheBoxAndItsCornersLieOnThatFace) {

@@ -6,6 +6,8 @@
 
 #include "expected_scene.h"
 #include "gl_recorder.h"
+#include "input.h"
+#include "rotation_timer.h"
 #include "scene.h"
 #include "scene_fixture.h"
 
@@ -36,9 +38,16 @@ TEST_F(StartupTest, MainRunsTheStartUpSequenceInOrder) {
     for (const Call& c : expectedRenderState()) {
         expected.push_back(c);
     }
-    expected.push_back({"glutDisplayFunc", {}, {}, addressOf(drawScene)});
-    expected.push_back({"glutReshapeFunc", {}, {}, addressOf(handleResize)});
-    expected.push_back({"glutMainLoop"});
+    const std::vector<Call> registrations{
+        {"glutDisplayFunc", {}, {}, addressOf(drawScene)},
+        {"glutKeyboardFunc", {}, {}, addressOf(handleKeypress)},
+        {"glutSpecialFunc", {}, {}, addressOf(processSpecialKeys)},
+        {"glutReshapeFunc", {}, {}, addressOf(handleResize)},
+        {"glutPassiveMotionFunc", {}, {}, addressOf(processMousePassiveMotion)},
+        {"glutTimerFunc", {25, 0}, {}, addressOf(update)},  // the first tick
+        {"glutMainLoop"},
+    };
+    expected.insert(expected.end(), registrations.begin(), registrations.end());
     EXPECT_EQ(recordedCalls(), expected);
 }
 
@@ -69,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, ResizeTest,
     ::testing::Values(ResizeCase{1920, 1080, 1080, 1920.0 / 1080.0},
                       ResizeCase{800, 400, 400, 2.0},  // twice as wide: exactly 2
-                      ResizeCase{1, 1, 1, 1.0},
-                      ResizeCase{1080, 1920, 1920, 1080.0 / 1920.0},
+                      ResizeCase{1, 1, 1, 1.0}, ResizeCase{1080, 1920, 1920, 1080.0 / 1920.0},
                       ResizeCase{640, 0, 1, 640.0}));  // collapsed window: height 1
 
 TEST_F(StartupTest, EveryResizeReplacesTheProjectionRatherThanMultiplyingOntoIt) {
