@@ -2,7 +2,7 @@
 """Runs a program in a private virtual X server (Xvfb + openbox) for a while,
 saves a screenshot of the screen, and ends everything it started.
 
-usage: headless_run.py [--size WxH] [--seconds S] --png FILE -- PROGRAM [ARGS...]
+usage: headless_run.py [--size WxH] [--seconds S] [--keys KEY...] --png FILE -- PROGRAM [ARGS...]
 """
 
 import argparse
@@ -20,6 +20,8 @@ def main():
     parser.add_argument("--size", default="1280x720")
     parser.add_argument("--seconds", type=float, default=4.0)
     parser.add_argument("--png", required=True)
+    parser.add_argument("--keys", nargs="*", default=[],
+                        help="keys (X keysyms) to press once the window is up")
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     program = args.program[1:] if args.program[:1] == ["--"] else args.program
@@ -31,6 +33,9 @@ def main():
         proc = x.start(program)
         print(f"running {os.path.basename(program[0])} on the virtual display {x.display} "
               f"({width}x{height}) for {args.seconds:g} s", file=sys.stderr)
+        if args.keys:
+            x.wait_window("Quarn Software", proc=proc, timeout=30)
+            x.key(*args.keys)
         deadline = time.monotonic() + args.seconds
         while time.monotonic() < deadline and proc.poll() is None:
             time.sleep(0.05)

@@ -1,0 +1,126 @@
+"""The Windows executable under Wine, in a private X server with openbox:
+its full-screen window, the scene drawn through Wine's opengl32 (Mesa
+llvmpipe underneath), and the keys and pointer moves that end it or not."""
+
+import os
+import sys
+import tempfile
+import time
+import unittest
+
+import wine_env
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import gltrace  # noqa: E402
+import scene_geometry  # noqa: E402
+
+TITLE = "Quarn Software"
+WIDTH, HEIGHT = wine_env.WIDTH, wine_env.HEIGHT
+WINDOW_TIMEOUT = 120  # Wine's start-up, generous: only catches a hang
+EXIT_TIMEOUT = 20
+CANDIDATES = 2
+
+
+def expected_frame():
+    printer = os.environ.get("TEATABLE_EXPECTED_FRAME")
+    if not printer:
+        sys.exit("TEATABLE_EXPECTED_FRAME is not set: run the Windows tests through ctest")
+    return gltrace.expected_frame(printer, -1.0, 0.0, 0.0, 0.0)
+
+
+def likely_angles(image, boxes):
+    """The angles (multiples of the 3-degree step) whose view best explains the
+    screenshot, judged by 5 x 5 points on each box's upward face, best first.
+    There is no GL trace of a Windows program here to read the angle from."""
+    points = []
+    for box in boxes:
+        want = tuple(round(255 * c) for c in box.rgb)
+        for i in range(5):
+            for j in range(5):
+                x = box.lo[0] + (box.hi[0] - box.lo[0]) * (0.1 + 0.2 * i)
+                z = box.lo[2] + (box.hi[2] - box.lo[2]) * (0.1 + 0.2 * j)
+                points.append(((x, box.hi[1], z), want))
+    scored = []
+    for angle in range(0, 360, 3):
+        view = scene_geometry.View(WIDTH, HEIGHT, angle=float(angle))
+        score = 0
+        for point, want in points:
+            px, py = view.project(point)
+            if 0 <= px < WIDTH and 0 <= py < HEIGHT and all(
+                    abs(g - w) <= 30 for g, w in zip(image.pixel(px, py), want)):
+                score += 1
+        scored.append((-score, angle))
+    ranked = [angle for _, angle in sorted(scored)]
+    # The score is coarse: try each of the best few with its neighbours.
+    out = []
+    for angle in ranked[:CANDIDATES]:
+        for step in (0, -3, 3, -6, 6):
+            near = (angle + step) % 360
+            if near not in out:
+                out.append(near)
+    return out
+
+
+class WineTest(unittest.TestCase):
+    def start_teatable(self, x):
+        """Starts the program; returns the process once its window covers the screen."""
+        started = time.monotonic()
+        proc = wine_env.start(x, [wine_env.exe()])
+        wid = x.wait_window(TITLE, timeout=WINDOW_TIMEOUT, proc=proc)
+        shown = time.monotonic() - started
+        self.assertEqual(x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT)), (0, 0, WIDTH, HEIGHT))
+        print(f"wine: window after {shown:.2f} s, full screen after "
+              f"{time.monotonic() - started:.2f} s")
+        return proc
+
+    def test_window_covers_the_screen_and_shows_the_scene(self):
+        # Paused at once, so the screenshot holds one frame at some angle. Every
+        # probe of scene_geometry.check (floor, chair seats, table top) must be
+        # within 12 per channel of its colour, as on Linux: Wine's opengl32
+        # draws with the same Mesa llvmpipe.
+        frame = expected_frame()
+        with wine_env.desktop() as x:
+            proc = self.start_teatable(x)
+            x.key("Return")
+            time.sleep(0.5)
+            image = x.screenshot()
+            self.assertIsNone(proc.poll())
+        results = []
+        for angle in likely_angles(image, scene_geometry.scene_boxes(frame)[0]):
+            view = scene_geometry.View(WIDTH, HEIGHT, angle=float(angle))
+            counts, bad = scene_geometry.check(image, view, frame)
+            teapot = scene_geometry.teapot_pixel(image, view)
+            if not bad and scene_geometry.is_teapot_colour(teapot) and all(
+                    counts.get(what, 0) > 0 for what in ("floor", "chair", "table")):
+                print(f"wine: the scene at angle {angle} ({counts})")
+                return
+            results.append(f"angle {angle}: {len(bad)} pixels off, {counts}, teapot {teapot}, "
+                           + "; ".join(bad[:2]))
+        path = os.path.join(tempfile.gettempdir(), "teatable-wine-scene.png")
+        image.save_png(path)
+        self.fail(f"no view of the scene matches the screen (saved {path}):\n"
+                  + "\n".join(results))
+
+    def test_enter_and_an_arrow_do_not_end_it_a_character_key_does(self):
+        with wine_env.desktop() as x:
+            proc = self.start_teatable(x)
+            time.sleep(1.0)
+            x.key("Return", "Right")
+            self.assertIsNone(x.wait_exit(proc, 2.0), "Enter or Right ended the program")
+            x.key("q")
+            self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
+
+    def test_a_pointer_jump_of_more_than_5_pixels_ends_it(self):
+        with wine_env.desktop() as x:
+            proc = self.start_teatable(x)
+            time.sleep(1.0)
+            # The pointer starts in the middle of the screen, where Wine may
+            # already have reported it.
+            x.move_pointer(WIDTH // 2 + 5, HEIGHT // 2 - 5)  # 5 on both axes: stays
+            self.assertIsNone(x.wait_exit(proc, 1.5), "a move of 5 pixels ended it")
+            x.move_pointer(WIDTH // 2 + 11, HEIGHT // 2 - 5)
+            self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,87 @@
+"""The Wine set-up the tests share: a private prefix under the build tree,
+no debug output, no prompts for Mono or Gecko, and ways to start and stop
+Wine in a private X session."""
+
+import contextlib
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from xsession import XSession  # noqa: E402
+
+WIDTH, HEIGHT = 1024, 768
+
+
+def setting(var):
+    value = os.environ.get(var)
+    if not value:
+        sys.exit(f"{var} is not set: run the Windows tests through ctest")
+    return value
+
+
+def exe():
+    return setting("TEATABLE_WINDOWS_EXE")
+
+
+def env():
+    return {
+        "WINEPREFIX": setting("TEATABLE_WINE_PREFIX"),
+        "WINEARCH": "win64",
+        "WINEDEBUG": "-all",
+        "WINEDLLOVERRIDES": "mscoree,mshtml=",
+    }
+
+
+def wine():
+    return os.environ.get("TEATABLE_WINE", "wine")
+
+
+def stop_wineserver():
+    """Ends every Wine process of this prefix (and only of this prefix)."""
+    full = dict(os.environ, **env())
+    subprocess.run(["wineserver", "-k"], env=full, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60, check=False)
+    subprocess.run(["wineserver", "-w"], env=full, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60, check=False)
+
+
+@contextlib.contextmanager
+def desktop():
+    """A private X session whose Wine processes all end with it."""
+    with XSession(WIDTH, HEIGHT) as x:
+        try:
+            yield x
+        finally:
+            stop_wineserver()
+
+
+def start(x, argv):
+    """Starts a Windows program under Wine on the session's display."""
+    return x.start([wine(), *argv], env=env(), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_prefix():
+    """Creates the prefix once (wineboot -i); returns the seconds it took, or
+    None when it already existed."""
+    prefix = env()["WINEPREFIX"]
+    if os.path.exists(os.path.join(prefix, "system.reg")):
+        return None
+    os.makedirs(prefix, exist_ok=True)
+    started = time.monotonic()
+    with desktop() as x:
+        proc = start(x, ["wineboot", "-i"])
+        status = x.wait_exit(proc, 280)
+        if status != 0:
+            raise RuntimeError(f"wineboot -i ended with {status}")
+    return time.monotonic() - started
+
+
+if __name__ == "__main__":
+    took = make_prefix()
+    if took is None:
+        print(f"wine prefix {env()['WINEPREFIX']}: already there")
+    else:
+        print(f"wine prefix {env()['WINEPREFIX']}: created in {took:.1f} s")
