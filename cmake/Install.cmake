@@ -1,0 +1,59 @@
+# What `cmake --install` puts where. On Linux this is also what makes the
+# program show up in a desktop's menu: the desktop entry, hicolor icons, the
+# man page and the AppStream metadata, all from packaging/.
+include(GNUInstallDirs)
+
+# Directories made by the install are 0755 whatever the umask, as packages need.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Debian's packages put games in games/ (/usr/games), not bin/.
+set(TEATABLE_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
+    "Folder of the installed program, relative to the prefix")
+install(TARGETS teatable RUNTIME DESTINATION "${TEATABLE_INSTALL_BINDIR}")
+
+if(UNIX AND NOT APPLE)
+    set(TEATABLE_APP_ID "org.quarnsoftware.teatable" CACHE STRING
+        "AppStream component id (reverse DNS)")
+    set(TEATABLE_HOMEPAGE "https://teatable.example/" CACHE STRING
+        "Home page named in the package and the AppStream metadata")
+    set(TEATABLE_SCREENSHOT_URL "https://teatable.example/docs/screenshot.png" CACHE STRING
+        "Web address of docs/screenshot.png, for software centres")
+    set(TEATABLE_ICON_DIR "${PROJECT_SOURCE_DIR}/res/icons" CACHE PATH
+        "Folder of the square RGBA icons teatable-<N>.png")
+    # Date of the release PROJECT_VERSION; the same release heads packaging/debian/changelog.
+    set(TEATABLE_RELEASE_DATE "2026-12-12")
+    # Every size the artwork comes in, 72 included (a common launcher size).
+    set(TEATABLE_ICON_SIZES 16 24 32 48 64 72 128 256)
+
+    set(_teatable_src "${PROJECT_SOURCE_DIR}/packaging")
+    set(_teatable_out "${PROJECT_BINARY_DIR}/packaging")
+    configure_file("${_teatable_src}/teatable.metainfo.xml.in"
+        "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml" @ONLY)
+    configure_file("${_teatable_src}/teatable.6" "${_teatable_out}/teatable.6" @ONLY)
+    configure_file("${_teatable_src}/debian/changelog" "${_teatable_out}/changelog" COPYONLY)
+
+    # Compressed the Debian way: best ratio, no name and no timestamp inside,
+    # so that the same sources give the same bytes. configure_file above makes
+    # a change to either source re-run this.
+    find_program(TEATABLE_GZIP gzip REQUIRED)
+    foreach(_teatable_doc teatable.6 changelog)
+        execute_process(COMMAND "${TEATABLE_GZIP}" -9n -c
+            INPUT_FILE "${_teatable_out}/${_teatable_doc}"
+            OUTPUT_FILE "${_teatable_out}/${_teatable_doc}.gz"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+
+    install(FILES "${_teatable_src}/teatable.desktop"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+    install(FILES "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+    install(FILES "${_teatable_out}/teatable.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    install(FILES "${_teatable_out}/changelog.gz" "${_teatable_src}/debian/copyright"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    foreach(_teatable_size IN LISTS TEATABLE_ICON_SIZES)
+        install(FILES "${TEATABLE_ICON_DIR}/teatable-${_teatable_size}.png"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_teatable_size}x${_teatable_size}/apps"
+            RENAME teatable.png)
+    endforeach()
+endif()

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Checks the Debian package made by scripts/package without installing it:
+control fields, a Depends line that matches the libraries the program really
+links, file owners and modes, checksums, a stripped program, and the same
+file tree as a staged install (unpacked with dpkg -x into a temporary folder)."""
+
+import argparse
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import layout
+
+ROOT_OWNED = "root/root"
+
+
+def out(argv):
+    return subprocess.run(argv, capture_output=True, text=True, check=True,
+                          stdin=subprocess.DEVNULL).stdout
+
+
+def parse_depends(line):
+    """[[(name, version constraint or None), ...alternatives], ...]"""
+    clauses = []
+    for clause in line.split(","):
+        alts = []
+        for alt in clause.split("|"):
+            m = re.fullmatch(r"\s*([a-z0-9][a-z0-9+.-]*)(?::\S+)?\s*(?:\(([^)]*)\))?\s*", alt)
+            if not m:
+                raise ValueError(f"unparsable Depends entry {alt!r}")
+            alts.append((m.group(1), m.group(2)))
+        clauses.append(alts)
+    return clauses
+
+
+def needed_packages(binary):
+    """{soname: package owning the library this machine resolves it to}."""
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out(["readelf", "-d", binary]))
+    resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", out(["ldd", binary]), re.M))
+    owners = {}
+    for soname in needed:
+        path = resolved.get(soname)
+        if path is None:
+            owners[soname] = None
+            continue
+        real = os.path.realpath(path)
+        owner = None
+        for candidate in (path, real, real.replace("/usr/lib/", "/lib/", 1),
+                          path.replace("/lib/", "/usr/lib/", 1)):
+            res = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
+            if res.returncode == 0:
+                owner = res.stdout.split(":")[0].strip()
+                break
+        owners[soname] = owner
+    return owners
+
+
+def check_fields(fields, version):
+    arch = out(["dpkg", "--print-architecture"]).strip()
+    want = {"Package": "teatable", "Version": version, "Architecture": arch,
+            "Section": "games", "Priority": "optional"}
+    problems = [f"{k}: {fields.get(k)!r}, want {v!r}" for k, v in want.items()
+                if fields.get(k) != v]
+    if not re.fullmatch(r"[^<>]+ <[^@\s<>]+@[^@\s<>]+>", fields.get("Maintainer", "")):
+        problems.append(f"Maintainer {fields.get('Maintainer')!r} is not 'Name <address>'")
+    desc = fields.get("Description", "").split("\n")
+    if not desc[0].strip() or len(desc[0]) > 80:
+        problems.append(f"Description synopsis {desc[0]!r} is empty or longer than 80")
+    if len(desc) < 2 or desc[1].strip() == desc[0].strip():
+        problems.append("Description has no extended text of its own")
+    if not fields.get("Installed-Size", "").isdigit():
+        problems.append(f"Installed-Size {fields.get('Installed-Size')!r}")
+    return problems
+
+
+def check_depends(depends, binary):
+    """Depends must be what dpkg-shlibdeps makes of the program: a versioned
+    freeglut, and every clause naming the package of a library it links."""
+    problems = []
+    clauses = parse_depends(depends)
+    named = {name: ver for alts in clauses for name, ver in alts}
+    if not (named.get("libglut3.12") or "").startswith(">="):
+        problems.append(f"Depends {depends!r} lacks libglut3.12 (>= ...)")
+    if not (named.get("libc6") or "").startswith(">="):
+        problems.append(f"Depends {depends!r} lacks a versioned libc6 (symbol versions)")
+    owners = needed_packages(binary)
+    for soname, owner in owners.items():
+        if owner is None:
+            problems.append(f"{soname}: no package on this machine provides it")
+        elif owner not in named:
+            problems.append(f"{soname} comes from {owner}, which Depends does not name")
+    linked = set(owners.values())
+    for alts in clauses:
+        if not any(name in linked for name, _ in alts):
+            problems.append(f"Depends clause {alts} names no library the program links")
+    return problems
+
+
+def check_listing(listing, bindir):
+    """Owners and modes as dpkg-deb -c shows them."""
+    problems = []
+    for line in listing.splitlines():
+        parts = line.split()
+        mode, owner, path = parts[0], parts[1], parts[-1]
+        if owner != ROOT_OWNED:
+            problems.append(f"{path}: owned by {owner}")
+        if mode.startswith("d"):
+            want = "drwxr-xr-x"
+        elif path == f"./usr/{bindir}/teatable":
+            want = "-rwxr-xr-x"
+        else:
+            want = "-rw-r--r--"
+        if mode != want:
+            problems.append(f"{path}: {mode}, want {want}")
+    return problems
+
+
+def check_md5sums(control_dir, root):
+    problems = []
+    with open(os.path.join(control_dir, "md5sums"), encoding="utf-8") as f:
+        sums = dict(reversed(line.split(None, 1)) for line in f.read().splitlines())
+    for rel, digest in sums.items():
+        with open(os.path.join(root, rel.strip()), "rb") as f:
+            if hashlib.md5(f.read()).hexdigest() != digest:
+                problems.append(f"md5sums: {rel} does not match")
+    files = {os.path.relpath(os.path.join(d, n), root)
+             for d, _, names in os.walk(root) for n in names}
+    if files != {k.strip() for k in sums}:
+        problems.append(f"md5sums lists {sorted(sums)}, package holds {sorted(files)}")
+    return problems
+
+
+def check_stripped(binary):
+    sections = out(["readelf", "-S", "-W", binary])
+    return [f"program keeps section {s}" for s in (".symtab", ".debug_info", ".comment")
+            if re.search(rf"\s{re.escape(s)}\s", sections)]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--deb", required=True)
+    ap.add_argument("--app-id", required=True)
+    ap.add_argument("--version", required=True)
+    ap.add_argument("--bindir", default="games", help="program folder under /usr")
+    args = ap.parse_args()
+    layout.require("dpkg-deb", "readelf", "man", "desktop-file-validate", "appstreamcli")
+
+    name = os.path.basename(args.deb)
+    arch = out(["dpkg", "--print-architecture"]).strip()
+    problems = []
+    if name != f"teatable_{args.version}_{arch}.deb":
+        problems.append(f"file name {name}, want teatable_{args.version}_{arch}.deb")
+
+    fields = {}
+    for key in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer",
+                "Description", "Installed-Size", "Depends"):
+        fields[key] = out(["dpkg-deb", "-f", args.deb, key]).rstrip("\n")
+    problems += check_fields(fields, args.version)
+    problems += check_listing(out(["dpkg-deb", "-c", args.deb]), args.bindir)
+
+    with tempfile.TemporaryDirectory(prefix="teatable-deb-") as tmp:
+        root, control = os.path.join(tmp, "root"), os.path.join(tmp, "control")
+        out(["dpkg-deb", "-x", args.deb, root])
+        out(["dpkg-deb", "-e", args.deb, control])
+        binary = os.path.join(root, "usr", args.bindir, "teatable")
+        problems += layout.check_tree(root, "/usr", args.bindir, args.app_id, args.version)
+        if os.path.exists(binary):
+            problems += check_depends(fields["Depends"], binary)
+            problems += check_stripped(binary)
+        problems += check_md5sums(control, root)
+
+    print(f"Depends: {fields['Depends']}")
+    for p in problems:
+        print("FAIL:", p)
+    if problems:
+        return 1
+    print(f"ok: {name} ({os.path.getsize(args.deb)} bytes) holds what it must")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Unpacks the package into a temporary folder (dpkg -x: nothing on the
+machine changes), starts the unpacked /usr/games/teatable in a private X
+session, checks that it draws the scene, and that Esc ends it with status 0.
+
+The scene turns from the first timer tick on, so the probes hold at every
+angle: they look at what turning cannot change (see SCENE_CHECKS)."""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+from collections import Counter
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from xsession import XSession, require_tools  # noqa: E402
+
+TITLE = "Quarn Software"
+WIDTH, HEIGHT = 1024, 768
+SHOTS = 3  # screenshots taken, some frames apart; each must hold
+
+# Colour classes, with their tolerances. The chairs' and the table's colours
+# survive any lighting in their hue: green keeps red and blue at 0, and the
+# table's white turns only pinker (light 1 is reddish) or darker.
+def is_black(rgb):  # the clear colour
+    return max(rgb) <= 8
+
+
+def is_floor(rgb):  # (51, 0, 0) +- 12: the ambient light alone, facing down, at any angle
+    return abs(rgb[0] - 51) <= 12 and rgb[1] <= 12 and rgb[2] <= 12
+
+
+def is_chair(rgb):  # green: red and blue <= 8, green >= 40
+    r, g, b = rgb
+    return r <= 8 and b <= 8 and g >= 40
+
+
+def is_table(rgb):  # white to pink: green and blue within 8, red no less, >= 100
+    r, g, b = rgb
+    return g >= 100 and abs(g - b) <= 8 and r >= g - 8
+
+
+def columns(image, box):
+    """{x: Counter of the colours in column x between the box's rows}."""
+    x0, y0, x1, y1 = box
+    stride = image.width * 3
+    cols = {}
+    for x in range(x0, x1):
+        start = y0 * stride + x * 3
+        end = y1 * stride
+        r = image.data[start:end:stride]
+        g = image.data[start + 1 : end:stride]
+        b = image.data[start + 2 : end:stride]
+        cols[x] = Counter(zip(r, g, b))
+    return cols
+
+
+def count(image, wanted, box=None):
+    """(number of pixels for which wanted(rgb) holds, their mean x) in box or the frame."""
+    cols = columns(image, box or (0, 0, image.width, image.height))
+    n = sx = 0
+    for x, colours in cols.items():
+        k = sum(c for rgb, c in colours.items() if wanted(rgb))
+        n += k
+        sx += k * x
+    return n, (sx / n if n else None)
+
+
+# What turning the scene about its vertical axis cannot change, for a
+# 1024x768 screen with the start-up view offset and the table at the centre.
+# The least counts are half of the least seen over all 120 angles (0 to 357).
+# Each: (what, colour class, box or None for the frame, least number of
+#        pixels, greatest distance of their mean x from the centre or None).
+SCENE_CHECKS = [
+    # Nothing reaches above the teapot's lid (row ~367): the top 40 % is clear.
+    ("sky above the scene is black", is_black, (0, 0, WIDTH, 307), WIDTH * 307, None),
+    # The floor's inscribed circle (radius 7) always reaches the bottom edge
+    # (scene z = 5.1 there); chair legs in front hide a part of it.
+    ("red floor along the bottom edge", is_floor, (312, HEIGHT - 28, 712, HEIGHT), 4200, None),
+    ("red floor over the frame", is_floor, None, 65000, None),
+    ("green chairs", is_chair, None, 7000, None),
+    # At 90 and 270 degrees a backrest right in front hides all but the
+    # table top's corners (~370 px), a few degrees off it all but one side.
+    ("white table at the centre", is_table, None, 180, 150),
+]
+
+
+def scene_problems(image):
+    bad = []
+    for what, wanted, box, least, spread in SCENE_CHECKS:
+        n, mean_x = count(image, wanted, box)
+        if n < least:
+            bad.append(f"{what}: {n} pixels, want at least {least}")
+        elif spread is not None and abs(mean_x - image.width / 2) > spread:
+            bad.append(f"{what}: its pixels centre on x = {mean_x:.0f}, want "
+                       f"{image.width / 2:.0f} +- {spread}")
+    return bad
+
+
+def wait_first_frame(x, proc, timeout=20.0):
+    """Waits until something other than black is on the screen."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if proc.poll() is not None:
+            raise AssertionError(f"teatable ended with {proc.returncode} before drawing")
+        image = x.screenshot()
+        if any(image.data):
+            return
+        time.sleep(0.1)
+    raise AssertionError("no frame on the screen within the time allowed")
+
+
+def run_checks(binary, save_dir):
+    problems = []
+    with XSession(WIDTH, HEIGHT) as x:
+        proc = x.start([binary], stdin=subprocess.DEVNULL)
+        wid = x.wait_window(TITLE, proc=proc)
+        geometry = x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT))
+        if geometry != (0, 0, WIDTH, HEIGHT):
+            problems.append(f"window geometry {geometry}, want full screen")
+        wait_first_frame(x, proc)
+        for shot in range(SHOTS):
+            time.sleep(0.3)
+            image = x.screenshot()
+            bad = scene_problems(image)
+            if bad:
+                path = os.path.join(save_dir, f"teatable-deb-run-{shot}.png")
+                image.save_png(path)
+                problems += [f"screenshot {shot} ({path}): {b}" for b in bad]
+        if proc.poll() is not None:
+            problems.append(f"teatable ended by itself with {proc.returncode}")
+        else:
+            x.key("Escape")
+            status = x.wait_exit(proc, 10)
+            if status != 0:
+                problems.append(f"after Esc: exit status {status}, want 0 "
+                                f"({'still running' if status is None else 'ended'})")
+    return problems
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--deb", required=True)
+    ap.add_argument("--bindir", default="games", help="program folder under /usr")
+    args = ap.parse_args()
+    require_tools("dpkg-deb", "Xvfb", "openbox", "xdotool", "import", "convert")
+
+    with tempfile.TemporaryDirectory(prefix="teatable-deb-run-") as tmp:
+        subprocess.run(["dpkg-deb", "-x", args.deb, tmp], check=True)
+        binary = os.path.join(tmp, "usr", args.bindir, "teatable")
+        problems = run_checks(binary, tempfile.gettempdir())
+
+    for p in problems:
+        print("FAIL:", p)
+    if problems:
+        return 1
+    print(f"ok: the packaged program drew the scene in {SHOTS} screenshots and ended "
+          "with status 0 on Esc")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

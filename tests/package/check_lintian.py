@@ -1,0 +1,32 @@
+#!/usr/bin/env python3
+"""Runs lintian on the package: no errors allowed; warnings and lesser tags
+are printed so that a run shows what remains."""
+
+import subprocess
+import sys
+
+import layout
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit("usage: check_lintian.py DEB")
+    layout.require("lintian")
+    res = subprocess.run(
+        ["lintian", "--fail-on", "error", "--display-info", "--display-experimental",
+         "--pedantic", "--tag-display-limit", "0", sys.argv[1]],
+        capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    tags = [line for line in res.stdout.splitlines() if line[:2] in ("E:", "W:", "I:", "P:", "X:")]
+    for line in tags:
+        print(line)
+    errors = [line for line in tags if line.startswith("E:")]
+    if res.returncode != 0 or errors:
+        print(res.stderr.strip())
+        print(f"FAIL: lintian exit status {res.returncode}, {len(errors)} error(s)")
+        return 1
+    print(f"ok: lintian finds no errors ({len(tags)} other tag(s) above)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
