@@ -3,13 +3,11 @@
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
 
 def path(var):
     value = os.environ.get(var)
     if not value:
-        sys.exit(f"{var} is not set: run the end-to-end tests through ctest")
+        sys.exit(f"{var} is not set: run the tests through ctest")
     return value
 
 

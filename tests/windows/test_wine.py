@@ -11,6 +11,7 @@ import unittest
 import wine_env
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e_config  # noqa: E402
 import gltrace  # noqa: E402
 import scene_geometry  # noqa: E402
 
@@ -22,10 +23,7 @@ CANDIDATES = 2
 
 
 def expected_frame():
-    printer = os.environ.get("TEATABLE_EXPECTED_FRAME")
-    if not printer:
-        sys.exit("TEATABLE_EXPECTED_FRAME is not set: run the Windows tests through ctest")
-    return gltrace.expected_frame(printer, -1.0, 0.0, 0.0, 0.0)
+    return gltrace.expected_frame(e2e_config.expected_frame_printer(), -1.0, 0.0, 0.0, 0.0)
 
 
 def likely_angles(image, boxes):

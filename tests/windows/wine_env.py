@@ -9,16 +9,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_config import path as setting  # noqa: E402
 from xsession import XSession  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
-
-
-def setting(var):
-    value = os.environ.get(var)
-    if not value:
-        sys.exit(f"{var} is not set: run the Windows tests through ctest")
-    return value
 
 
 def exe():
