@@ -196,8 +196,21 @@ class XSession:
     def key(self, *keysyms, delay_ms=30):
         self.run(["xdotool", "key", "--delay", str(delay_ms), *keysyms])
 
-    def pointer(self):
-        out = self.run(["xdotool", "getmouselocation", "--shell"])
+    def pointer(self, attempts=20):
+        """The pointer's position on the screen.
+
+        getmouselocation also looks up the window under the pointer. When that
+        window is destroyed meanwhile (a program ending on this very motion),
+        X answers BadWindow; the position is asked again then.
+        """
+        for attempt in range(attempts):
+            try:
+                out = self.run(["xdotool", "getmouselocation", "--shell"])
+                break
+            except SessionError as err:
+                if "BadWindow" not in str(err) or attempt == attempts - 1:
+                    raise
+                time.sleep(0.02)
         vals = dict(line.split("=", 1) for line in out.split())
         return int(vals["X"]), int(vals["Y"])
 
