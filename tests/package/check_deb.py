@@ -173,12 +173,7 @@ def main():
         problems += check_md5sums(control, root)
 
     print(f"Depends: {fields['Depends']}")
-    for p in problems:
-        print("FAIL:", p)
-    if problems:
-        return 1
-    print(f"ok: {name} ({os.path.getsize(args.deb)} bytes) holds what it must")
-    return 0
+    return layout.report(problems, f"{name} ({os.path.getsize(args.deb)} bytes) holds what it must")
 
 
 if __name__ == "__main__":

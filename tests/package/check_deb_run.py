@@ -18,6 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from xsession import XSession, require_tools  # noqa: E402
 
+import layout  # noqa: E402
+
 TITLE = "Quarn Software"
 WIDTH, HEIGHT = 1024, 768
 SHOTS = 3  # screenshots taken, some frames apart; each must hold
@@ -153,13 +155,8 @@ def main():
         binary = os.path.join(tmp, "usr", args.bindir, "teatable")
         problems = run_checks(binary, tempfile.gettempdir())
 
-    for p in problems:
-        print("FAIL:", p)
-    if problems:
-        return 1
-    print(f"ok: the packaged program drew the scene in {SHOTS} screenshots and ended "
-          "with status 0 on Esc")
-    return 0
+    return layout.report(problems, f"the packaged program drew the scene in {SHOTS} screenshots "
+                         "and ended with status 0 on Esc")
 
 
 if __name__ == "__main__":

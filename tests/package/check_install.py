@@ -33,12 +33,8 @@ def main():
         if leftovers:
             problems.append(f"installed outside the prefix: {leftovers}")
 
-    for p in problems:
-        print("FAIL:", p)
-    if problems:
-        return 1
-    print(f"ok: {len(layout.expected_files(args.bindir, args.app_id))} files installed and valid")
-    return 0
+    files = len(layout.expected_files(args.bindir, args.app_id))
+    return layout.report(problems, f"{files} files installed and valid")
 
 
 if __name__ == "__main__":

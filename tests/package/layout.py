@@ -180,6 +180,16 @@ def check_tree(root, prefix, bindir, app_id, version):
     return problems
 
 
+def report(problems, ok_line):
+    """Prints each problem, or ok_line when there is none; the checker's exit status."""
+    for p in problems:
+        print("FAIL:", p)
+    if problems:
+        return 1
+    print("ok:", ok_line)
+    return 0
+
+
 def require(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
