@@ -49,7 +49,9 @@ void writeAll(int& fd, const char* text, int length, off_t offset = -1) {
 
 long long nowNs() {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) {
+        return 0;  // cannot happen for CLOCK_MONOTONIC; 0 reads as "no time"
+    }
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
@@ -97,8 +99,9 @@ extern "C" void glXSwapBuffers(Display* dpy, GLXDrawable drawable) {
         fullScreenSeen = static_cast<int>(width) == WidthOfScreen(screen) &&
                          static_cast<int>(height) == HeightOfScreen(screen);
     }
-    char line[64];
-    writeAll(swapFd, line, std::snprintf(line, sizeof line, "%lld %u %u\n", t, width, height));
+    char line[64] = {};
+    const int length = std::snprintf(line, sizeof line, "%lld %u %u\n", t, width, height);
+    writeAll(swapFd, line, length);
 }
 
 extern "C" void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
@@ -125,12 +128,11 @@ extern "C" void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     const long long t = nowNs();
     if (t - angleWrittenNs >= 1000000000LL) {
         angleWrittenNs = t;
-        char line[128];
+        char line[128] = {};
         // Fixed width, so each rewrite covers the one before.
-        writeAll(angleFd, line,
-                 std::snprintf(line, sizeof line, "%20lld %14.6f %14.6f %5d\n", angleCalls,
-                               static_cast<double>(angleMin), static_cast<double>(angleMax),
-                               angleDistinct),
-                 0);
+        const int length = std::snprintf(line, sizeof line, "%20lld %14.6f %14.6f %5d\n",
+                                         angleCalls, static_cast<double>(angleMin),
+                                         static_cast<double>(angleMax), angleDistinct);
+        writeAll(angleFd, line, length, 0);
     }
 }

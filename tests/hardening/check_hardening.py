@@ -11,6 +11,8 @@ out, each for a reason:
   none, so there is no canary to find. The flag itself is checked below.
 - control-flow protection: Debian 12's own start files carry no IBT/SHSTK
   note, so no binary linked here can show one (its own /usr/bin/ls fails too).
+- branch protection, where the tool has that check (Debian 13): it looks for
+  AArch64's BTI/PAC, which no x86-64 binary carries (/usr/bin/ls fails too).
 Every compile of the program's own sources must carry the stack protector and
 _FORTIFY_SOURCE=2 together with optimisation, without which fortify does
 nothing.
@@ -25,9 +27,17 @@ import sys
 REQUIRED = ["-fstack-protector-strong", "-D_FORTIFY_SOURCE=2"]
 
 
+def skipped_checks():
+    skip = ["--nostackprotector", "--nocfprotection"]
+    usage = subprocess.run(["hardening-check", "--help"], capture_output=True, text=True)
+    if "--nobranchprotection" in usage.stdout + usage.stderr:
+        skip.append("--nobranchprotection")
+    return skip
+
+
 def main():
     binary, commands_file = sys.argv[1:3]
-    res = subprocess.run(["hardening-check", "--nostackprotector", "--nocfprotection", binary],
+    res = subprocess.run(["hardening-check", *skipped_checks(), binary],
                          capture_output=True, text=True)
     print(res.stdout + res.stderr, end="")
     problems = [] if res.returncode == 0 else ["hardening-check failed"]
