@@ -3,8 +3,8 @@
 
 TEATABLE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# What building the program needs on Debian 12.
-BUILD_PACKAGES=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev)
+# What building the program needs on Debian 12 and 13.
+BUILD_PACKAGES=(cmake g++ make pkg-config libglut-dev libglu1-mesa-dev libgl-dev)
 # What running it on a machine without a display needs.
 HEADLESS_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # What the tests need besides those.
@@ -42,3 +42,43 @@ need_packages() {
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
+
+# freeglut's upstream release, the source the Windows and browser builds
+# compile (its Debian packages are the same release).
+FREEGLUT_VERSION=3.4.0
+FREEGLUT_SHA256=3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
+
+# freeglut_source: prints the folder of freeglut's unpacked upstream source,
+# build/freeglut-<version>. The tarball comes through apt from the Debian
+# archive this machine uses, from the pool folder that holds its freeglut
+# packages (whatever their Debian revision), and must match FREEGLUT_SHA256.
+freeglut_source() {
+    local tarball="freeglut_$FREEGLUT_VERSION.orig.tar.gz"
+    local downloads="$TEATABLE_ROOT/build/downloads"
+    local dest="$TEATABLE_ROOT/build/freeglut-$FREEGLUT_VERSION"
+    if [ -f "$dest/.sha256-$FREEGLUT_SHA256" ]; then
+        printf '%s\n' "$dest"
+        return 0
+    fi
+    mkdir -p "$downloads"
+    if ! printf '%s  %s\n' "$FREEGLUT_SHA256" "$downloads/$tarball" | sha256sum -c --status 2>/dev/null; then
+        local deb_uri pool
+        deb_uri=$(apt-get download --print-uris libglut-dev 2>/dev/null | cut -d"'" -f2)
+        if [ -z "$deb_uri" ]; then
+            as_root apt-get update -qq
+            deb_uri=$(apt-get download --print-uris libglut-dev 2>/dev/null | cut -d"'" -f2)
+        fi
+        [ -n "$deb_uri" ] || { log "apt knows no archive with freeglut's packages"; return 1; }
+        pool="${deb_uri%/*}"
+        log "fetching freeglut $FREEGLUT_VERSION's upstream source from $pool"
+        rm -f "$downloads/$tarball"
+        /usr/lib/apt/apt-helper -qq download-file "$pool/$tarball" "$downloads/$tarball" \
+            "SHA256:$FREEGLUT_SHA256" >&2 ||
+            { log "could not fetch $pool/$tarball with SHA-256 $FREEGLUT_SHA256"; return 1; }
+    fi
+    rm -rf "$dest"
+    mkdir -p "$dest"
+    tar -xzf "$downloads/$tarball" -C "$dest" --strip-components=1
+    touch "$dest/.sha256-$FREEGLUT_SHA256"
+    printf '%s\n' "$dest"
+}
