@@ -15,7 +15,8 @@ import time
 from collections import Counter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+from scene_colours import is_black, is_chair, is_floor, is_table  # noqa: E402
 from xsession import XSession, require_tools  # noqa: E402
 
 import layout  # noqa: E402
@@ -23,26 +24,6 @@ import layout  # noqa: E402
 TITLE = "Quarn Software"
 WIDTH, HEIGHT = 1024, 768
 SHOTS = 3  # screenshots taken, some frames apart; each must hold
-
-# Colour classes, with their tolerances. The chairs' and the table's colours
-# survive any lighting in their hue: green keeps red and blue at 0, and the
-# table's white turns only pinker (light 1 is reddish) or darker.
-def is_black(rgb):  # the clear colour
-    return max(rgb) <= 8
-
-
-def is_floor(rgb):  # (51, 0, 0) +- 12: the ambient light alone, facing down, at any angle
-    return abs(rgb[0] - 51) <= 12 and rgb[1] <= 12 and rgb[2] <= 12
-
-
-def is_chair(rgb):  # green: red and blue <= 8, green >= 40
-    r, g, b = rgb
-    return r <= 8 and b <= 8 and g >= 40
-
-
-def is_table(rgb):  # white to pink: green and blue within 8, red no less, >= 100
-    r, g, b = rgb
-    return g >= 100 and abs(g - b) <= 8 and r >= g - 8
 
 
 def columns(image, box):

@@ -1,11 +1,14 @@
-"""A private X session for end-to-end runs: its own Xvfb display and an openbox
-window manager, real key and pointer events through xdotool, and screenshots.
+"""A private X session for the tests and the scripts: its own Xvfb display and
+an openbox window manager, real key and pointer events through xdotool, and
+screenshots.
 
 Every process started here is remembered by its pid and ended when the session
 closes, whatever happened in between. Nothing depends on a display the machine
 happens to have.
 """
 
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -112,17 +115,26 @@ class XSession:
             if write_fd >= 0:
                 os.close(write_fd)
 
-    def _start_wm(self):
+    def _start_wm(self, timeout=60.0):
         self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
-        # openbox is ready once it names itself on the root window.
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-            if "window id" in out:
-                return
-            time.sleep(0.05)
-        raise SessionError("openbox did not start")
+        # openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK)
+        # before it handles new windows: on a cold machine it then spends
+        # seconds building the font cache, and a window mapped in that gap is
+        # never managed. Ready means a window mapped now gets managed.
+        deadline = time.monotonic() + timeout
+        with _ProbeWindow(self.display) as probe:
+            while not probe.managed(self.managed_windows(), deadline):
+                if time.monotonic() > deadline or self._procs[-1].poll() is not None:
+                    raise SessionError("openbox did not start managing windows "
+                                       f"within {timeout:g} s")
+
+    def managed_windows(self):
+        """The ids of the windows the window manager lists as its clients."""
+        out = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST"], check=False)
+        if "window id" not in out:
+            return []
+        return [int(w, 16) for w in out.split("#", 1)[1].replace(",", " ").split()]
 
     # -- processes ------------------------------------------------------------
     def env(self, extra=None):
@@ -235,6 +247,57 @@ class XSession:
     def screenshot(self):
         data = self.run(["import", "-window", "root", "-depth", "8", "rgb:-"], binary=True)
         return Image(self.width, self.height, data)
+
+
+class _ProbeWindow:
+    """A plain top-level window of our own, mapped to see whether the window
+    manager takes it in. Xlib through ctypes: no toolkit needed."""
+
+    RETRY_S = 1.0  # a map request unanswered this long is made again
+
+    def __init__(self, display):
+        self._x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self._x.XOpenDisplay.restype = ctypes.c_void_p
+        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self._x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self._x.XCreateSimpleWindow.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
+            getattr(self._x, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self._x.XFlush.argtypes = [ctypes.c_void_p]
+        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._dpy = self._x.XOpenDisplay(display.encode())
+        if not self._dpy:
+            raise SessionError(f"cannot open display {display}")
+        self.wid = self._x.XCreateSimpleWindow(
+            self._dpy, self._x.XDefaultRootWindow(self._dpy), 0, 0, 16, 16, 0, 0, 0)
+        self._mapped_at = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self._x.XDestroyWindow(self._dpy, self.wid)
+        self._x.XCloseDisplay(self._dpy)
+        return False
+
+    def managed(self, clients, deadline):
+        """True once the window is among the manager's clients; otherwise maps
+        it (again, after RETRY_S unanswered) and waits a little."""
+        if self.wid in clients:
+            return True
+        now = time.monotonic()
+        if self._mapped_at is None or now - self._mapped_at > self.RETRY_S:
+            if self._mapped_at is not None:
+                self._x.XUnmapWindow(self._dpy, self.wid)
+            self._x.XMapWindow(self._dpy, self.wid)
+            self._x.XFlush(self._dpy)
+            self._mapped_at = now
+        time.sleep(min(0.05, max(0.0, deadline - now)))
+        return False
 
 
 def require_tools(*names):
