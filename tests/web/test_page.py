@@ -41,9 +41,8 @@ class WebTestCase(unittest.TestCase):
         self.addCleanup(lambda: self.page and self.assert_no_errors(self.page))
 
     def open(self, width=WIDTH, height=HEIGHT):
-        """A fresh page; the one before it (closed now) must have had no errors."""
-        if self.page is not None:
-            self.assert_no_errors(self.page)
+        """A fresh page, closing the one before: a test that opens several checks
+        each for errors itself; the last one is checked when the test ends."""
         self.page = self.web.open(width, height)
         return self.page
 
@@ -170,6 +169,7 @@ class KeysTest(WebTestCase):
                 page = self.open()
                 page.key(key, *mods)
                 self.assertEqual(page.wait_ended(), 0)
+                self.assert_no_errors(page)
 
     def test_ctrl_m_is_a_carriage_return_as_under_x11(self):
         # XLookupString gives Ctrl-M as 13, the code of Enter: it pauses.
@@ -192,6 +192,7 @@ class PointerTest(WebTestCase):
                 page.move(405 + jump[0], 295 + jump[1])
                 # No further event: the jump itself ends it.
                 self.assertEqual(page.wait_ended(), 0)
+                self.assert_no_errors(page)
 
     def test_creeping_far_in_small_steps_does_not_end_it(self):
         page = self.open()
