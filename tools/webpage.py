@@ -18,6 +18,7 @@ TEATABLE_WEB_NODE_MODULES or build/web-node.
 
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -287,9 +288,18 @@ class WebSession:
             raise
         return self
 
+    # No request takes this long: past it the driver is taken to hang, and the
+    # test fails with its processes ended rather than running into CTest's limit.
+    REQUEST_TIMEOUT_S = 120
+
     def request(self, op, **args):
         self.driver.stdin.write(json.dumps({"op": op, **args}) + "\n")
         self.driver.stdin.flush()
+        # One answer a line, read once it is there; nothing is left buffered between.
+        ready, _, _ = select.select([self.driver.stdout], [], [], self.REQUEST_TIMEOUT_S)
+        if not ready:
+            raise SessionError(f"the page driver did not answer {op} within "
+                               f"{self.REQUEST_TIMEOUT_S} s")
         line = self.driver.stdout.readline()
         if not line:
             raise SessionError(f"the page driver ended ({self.driver.poll()}) on {op}")
