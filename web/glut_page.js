@@ -210,4 +210,9 @@ var LibraryTeaPage = {
   },
 };
 
-mergeInto(LibraryManager.library, LibraryTeaPage);
+// addToLibrary in newer Emscripten releases, mergeInto in older ones.
+if (typeof addToLibrary == 'function') {
+  addToLibrary(LibraryTeaPage);
+} else {
+  mergeInto(LibraryManager.library, LibraryTeaPage);
+}
