@@ -127,8 +127,12 @@ class TurnTest(WebTestCase):
         self.assertEqual(get(page, ANGLE), frozen, "turned while paused")
         self.assertGreater(page.frames() - frames, 5, "no frames drawn while paused")
         page.key("Enter")
-        time.sleep(0.3)
-        self.assertNotEqual(get(page, ANGLE), frozen, "did not resume")
+        deadline = time.monotonic() + 5
+        while get(page, ANGLE) == frozen and time.monotonic() < deadline:
+            time.sleep(0.02)
+        resumed = get(page, ANGLE)
+        self.assertNotEqual(resumed, frozen, "did not resume")
+        self.assertEqual(advance(frozen, resumed) % 3.0, 0.0, "did not go on from the frozen angle")
 
 
 class KeysTest(WebTestCase):
