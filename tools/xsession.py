@@ -200,6 +200,14 @@ class XSession:
             seen = self.geometry(wid)
         return seen
 
+    def cardinals(self, wid, name):
+        """The 32-bit values of a window property (CARDINAL[] and the like),
+        or [] when the window has no such property."""
+        out = self.run(["xprop", "-id", str(wid), "-notype", "-f", name, "32c", name])
+        if "=" not in out:
+            return []
+        return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+
     def close_window(self, title):
         """Asks the window manager to close the window, as a user's close would."""
         self.run(["wmctrl", "-c", title, "-F"])
