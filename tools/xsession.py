@@ -256,6 +256,25 @@ class XSession:
         data = self.run(["import", "-window", "root", "-depth", "8", "rgb:-"], binary=True)
         return Image(self.width, self.height, data)
 
+    def capture(self, wid):
+        """The contents of one window as X holds them, the part within the
+        screen's bounds (a window redirected by Composite keeps its contents
+        even where nothing of it shows)."""
+        data = self.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"], binary=True)
+        # Binary PPM: "P6", width, height and the largest value, then RGB.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos : pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end : end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6":
+            raise SessionError(f"import gave {fields[0]!r}, not a binary PPM")
+        return Image(int(fields[1]), int(fields[2]), data[pos + 1 :])
+
 
 class _ProbeWindow:
     """A plain top-level window of our own, mapped to see whether the window
