@@ -62,16 +62,27 @@ class XSession:
         img = x.screenshot()
     """
 
-    def __init__(self, width=1024, height=768, wm=True, depth=24):
+    def __init__(self, width=1024, height=768, wm=True, depth=24, heads=None):
+        """heads, a list of (width, height), makes a screen of several
+        monitors side by side, left to right from (0, 0): a Xephyr server with
+        one screen per head joined by Xinerama, inside an Xvfb that holds its
+        windows. RandR is off in it, so programs learn the heads from
+        Xinerama; width and height are then those of the whole."""
+        if heads:
+            width, height = sum(w for w, _ in heads), max(h for _, h in heads)
         self.width, self.height, self.depth, self.wm = width, height, depth, wm
+        self.heads = heads
         self.display = None
         self._procs = []
         self._xvfb = None
+        self._xephyr = None
 
     # -- lifetime -------------------------------------------------------------
     def __enter__(self):
         try:
             self._start_xvfb()
+            if self.heads:
+                self._start_xephyr()
             if self.wm:
                 self._start_wm()
         except BaseException:
@@ -87,29 +98,52 @@ class XSession:
         for proc in reversed(self._procs):
             _kill(proc)
         self._procs.clear()
+        if self._xephyr is not None:
+            _kill(self._xephyr)
+            self._xephyr = None
         if self._xvfb is not None:
             _kill(self._xvfb)
             self._xvfb = None
 
     def _start_xvfb(self):
+        self._xvfb, self.display = self._start_server(
+            ["Xvfb", "-screen", "0", f"{self.width}x{self.height}x{self.depth}"], os.environ)
+
+    def _start_xephyr(self):
+        screens = []
+        left = 0
+        for w, h in self.heads:
+            screens += ["-screen", f"{w}x{h}+{left}+0"]
+            left += w
+        self._xephyr, self.display = self._start_server(
+            ["Xephyr", *screens, "+xinerama", "-extension", "RANDR"], self.env())
+
+    @staticmethod
+    def _start_server(argv, env):
+        """Starts an X server on a free display number; returns (process, display)."""
         read_fd, write_fd = os.pipe()
+        proc = None
         try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{self.width}x{self.height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen(
+                [*argv, "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
             os.close(write_fd)
             write_fd = -1
             number = b""
             deadline = time.monotonic() + 30
             while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self._xvfb.poll() is not None:
-                    raise SessionError("Xvfb did not report a display number")
+                if time.monotonic() > deadline or proc.poll() is not None:
+                    raise SessionError(f"{argv[0]} did not report a display number")
                 chunk = os.read(read_fd, 16)
                 if not chunk:
-                    raise SessionError("Xvfb closed its display pipe")
+                    raise SessionError(f"{argv[0]} closed its display pipe")
                 number += chunk
-            self.display = ":" + number.decode().strip()
+            return proc, ":" + number.decode().strip()
+        except BaseException:
+            if proc is not None:
+                _kill(proc)
+            raise
         finally:
             os.close(read_fd)
             if write_fd >= 0:

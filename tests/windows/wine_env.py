@@ -49,9 +49,10 @@ def wait_all_ended(timeout):
 
 
 @contextlib.contextmanager
-def desktop():
-    """A private X session whose Wine processes all end with it."""
-    with XSession(WIDTH, HEIGHT) as x:
+def desktop(heads=None):
+    """A private X session whose Wine processes all end with it; with heads
+    (a list of (width, height)), one of several monitors side by side."""
+    with XSession(WIDTH, HEIGHT, heads=heads) as x:
         try:
             yield x
         finally:
