@@ -218,6 +218,16 @@ class ScreenSaverTest(unittest.TestCase):
             x.screenshot().save_png(os.path.join(folder, "preview-screen.png"))
         return first, second
 
+    def test_other_arguments_end_it_with_status_1_showing_nothing(self):
+        with wine_env.desktop() as x:
+            for arguments in ("/x", "/p", "/p:notanumber", "s"):
+                with self.subTest(arguments=arguments):
+                    settings = StandIn(x, arguments, self.folder.name)
+                    settings.start_saver()
+                    self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 1)
+                    settings.finish()
+                    self.assertEqual(settings.top_levels(), [])
+
     def test_settings_arguments_show_a_dialog_owned_by_the_window(self):
         with wine_env.desktop() as x:
             for arguments in ("/c", "/c:{window}", "/C"):
