@@ -242,6 +242,12 @@ class XSession:
             return []
         return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
 
+    def touch_root(self):
+        """Creates and destroys a small unmapped window: an event on the root
+        window for whoever listens there. Returns the window's id."""
+        with _ProbeWindow(self.display) as probe:
+            return probe.wid
+
     def close_window(self, title):
         """Asks the window manager to close the window, as a user's close would."""
         self.run(["wmctrl", "-c", title, "-F"])

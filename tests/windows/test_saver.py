@@ -110,7 +110,16 @@ class RootWatch:
         self.out = tempfile.NamedTemporaryFile("w+", suffix=".xev")
         self.proc = x.start(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
                             stdout=self.out, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)  # xev selects its events before anything is started
+        # Listening once it reports a window made after it started.
+        deadline = time.monotonic() + START_TIMEOUT
+        while True:
+            marker = f"window {hex(x.touch_root())},"
+            time.sleep(0.1)
+            with open(self.out.name) as f:
+                if marker in f.read():
+                    return
+            if time.monotonic() > deadline or self.proc.poll() is not None:
+                raise AssertionError("xev does not report the root window's events")
 
     def shown(self):
         """(window, x, y, width, height) of each window created and shown meanwhile."""
