@@ -14,7 +14,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tea Table")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "TeaTable")
 # Start menu: Tea Table\Tea Table.lnk (and Uninstall.lnk).
 set(CPACK_PACKAGE_EXECUTABLES teatable "Tea Table")
-# The installer is made last, so it can be named apart from the zip.
+# Read by cpack once per generator: names the installer apart from the zip.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackWindowsOptions.cmake")
 
 set(CPACK_NSIS_PACKAGE_NAME "Tea Table")

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "input.h"
 #include "rotation_timer.h"
@@ -181,11 +182,17 @@ LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     return CallWindowProc(glutWindowProc, window, message, wParam, lParam);
 }
 
+// freeglut's window class.
+bool isGlutWindow(HWND window) {
+    char name[16] = {};
+    return GetClassName(window, name, sizeof name) > 0 && std::strcmp(name, "FREEGLUT") == 0;
+}
+
 // Called as glutCreateWindow creates its window, before the window is shown:
 // the window becomes a child of the pane, covering it.
 LRESULT CALLBACK adoptGlutWindow(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && previewWindow == nullptr) {
-        const auto window = reinterpret_cast<HWND>(wParam);
+    const auto window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND && previewWindow == nullptr && isGlutWindow(window)) {
         auto* create = reinterpret_cast<CBT_CREATEWND*>(lParam)->lpcs;
         RECT pane = {};
         GetClientRect(previewPane, &pane);
