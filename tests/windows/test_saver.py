@@ -265,32 +265,50 @@ class TwoMonitorTest(unittest.TestCase):
                 for y in range(height)]
         return type(image)(width, height, b"".join(rows))
 
-    def test_saver_blanks_the_second_monitor_and_a_pointer_jump_there_ends_it(self):
+    def test_saver_blanks_the_second_monitor_where_input_ends_it(self):
         (w0, h0), (w1, h1) = self.HEADS
         with wine_env.desktop(heads=self.HEADS) as x:
             x.run(["xsetroot", "-solid", self.DESKTOP])
             second = self.region(x.screenshot(), w0, w1, h1)
             self.assertEqual(second.pixel(w1 // 2, h1 // 2), self.DESKTOP_RGB)
-            proc = wine_env.start(x, [setting("TEATABLE_WINDOWS_SCR"), "/s"])
-            wid = x.wait_window(SCENE_TITLE, timeout=START_TIMEOUT, proc=proc)
-            self.assertEqual(x.wait_geometry(wid, (0, 0, w0, h0)), (0, 0, w0, h0))
-            time.sleep(1.0)
-            shot = x.screenshot()
-            folder = os.environ.get("TEATABLE_SAVE_PREVIEW")  # to look at it
-            if folder:
-                shot.save_png(os.path.join(folder, "two-monitors.png"))
-            self.assertEqual(scene_colours.scene_problems(self.region(shot, 0, w0, h0)), [])
-            second = self.region(shot, w0, w1, h1)
-            lit = sum(not scene_colours.is_black(second.pixel(px, py))
-                      for py in range(0, h1, 4) for px in range(0, w1, 4))
-            self.assertEqual(lit, 0, "pixels of the second monitor (1 in 16 looked at) not black")
-            # The pointer rule of the scene, on the second monitor.
-            x.move_pointer(w0 + w1 // 2, h1 // 2)
-            x.move_pointer(w0 + w1 // 2 + 5, h1 // 2 - 5)
-            self.assertIsNone(x.wait_exit(proc, 1.5), "a move of 5 pixels ended it")
-            x.move_pointer(w0 + w1 // 2 + 11, h1 // 2 - 5)
-            self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
+            for ending in ("pointer", "key"):
+                with self.subTest(ending=ending):
+                    proc = self.start_saver(x)
+                    if ending == "pointer":  # the scene's pointer rule, there
+                        x.move_pointer(w0 + w1 // 2, h1 // 2)
+                        x.move_pointer(w0 + w1 // 2 + 5, h1 // 2 - 5)
+                        self.assertIsNone(x.wait_exit(proc, 1.5), "a move of 5 pixels ended it")
+                        x.move_pointer(w0 + w1 // 2 + 11, h1 // 2 - 5)
+                    else:  # the scene's keys, with the black window in front
+                        blank = [wid for wid in x.find_windows(DIALOG_TITLE)
+                                 if x.geometry(wid)[0] == w0]
+                        self.assertEqual(len(blank), 1, "no one window on the second monitor")
+                        x.run(["xdotool", "windowactivate", "--sync", str(blank[0])])
+                        focus = int(x.run(["xdotool", "getwindowfocus"]))
+                        self.assertEqual(focus, blank[0], "the keys would go elsewhere")
+                        x.key("Return", "Right")
+                        self.assertIsNone(x.wait_exit(proc, 1.5), "Enter or Right ended it")
+                        x.key("q")
+                    self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
 
+    def start_saver(self, x):
+        """Starts the saver; returns its process once the scene fills the first
+        monitor and the second is black."""
+        (w0, h0), (w1, h1) = self.HEADS
+        proc = wine_env.start(x, [setting("TEATABLE_WINDOWS_SCR"), "/s"])
+        wid = x.wait_window(SCENE_TITLE, timeout=START_TIMEOUT, proc=proc)
+        self.assertEqual(x.wait_geometry(wid, (0, 0, w0, h0)), (0, 0, w0, h0))
+        time.sleep(1.0)
+        shot = x.screenshot()
+        folder = os.environ.get("TEATABLE_SAVE_PREVIEW")  # to look at it
+        if folder:
+            shot.save_png(os.path.join(folder, "two-monitors.png"))
+        self.assertEqual(scene_colours.scene_problems(self.region(shot, 0, w0, h0)), [])
+        second = self.region(shot, w0, w1, h1)
+        lit = sum(not scene_colours.is_black(second.pixel(px, py))
+                  for py in range(0, h1, 4) for px in range(0, w1, 4))
+        self.assertEqual(lit, 0, "pixels of the second monitor (1 in 16 looked at) not black")
+        return proc
 
 if __name__ == "__main__":
     unittest.main()
