@@ -7,10 +7,23 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Debian's packages put games in games/ (/usr/games), not bin/.
+# Debian's packages put games in games/ (/usr/games), not bin/. On Windows
+# the program sits at the top of its folder.
 set(TEATABLE_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
     "Folder of the installed program, relative to the prefix")
+if(WIN32)
+    set(TEATABLE_INSTALL_BINDIR .)
+endif()
 install(TARGETS teatable RUNTIME DESTINATION "${TEATABLE_INSTALL_BINDIR}")
+
+if(WIN32)
+    # Beside the program: the screen saver and a short README (Windows line ends).
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/README.txt"
+        "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY NEWLINE_STYLE CRLF)
+    install(TARGETS teatable_scr RUNTIME DESTINATION "${TEATABLE_INSTALL_BINDIR}")
+    install(FILES "${PROJECT_BINARY_DIR}/packaging/README.txt"
+        DESTINATION "${TEATABLE_INSTALL_BINDIR}")
+endif()
 
 if(UNIX AND NOT APPLE)
     set(TEATABLE_APP_ID "org.quarnsoftware.teatable" CACHE STRING

@@ -1,7 +1,13 @@
 # `cpack -G DEB` from a build configured with CMAKE_INSTALL_PREFIX=/usr and
 # TEATABLE_INSTALL_BINDIR=games (Debian keeps games in /usr/games) makes
 # teatable_<version>_<arch>.deb out of the rules in Install.cmake.
-# scripts/package does exactly that.
+# scripts/package does exactly that. On Windows (the windows-cross build),
+# `cpack -G "ZIP;NSIS"` makes teatable-<version>-win64.zip and the installer
+# teatable-<version>-win64-setup.exe: scripts/package-windows.
+if(WIN32)
+    include(cmake/PackagingWindows.cmake)
+    return()
+endif()
 if(NOT (UNIX AND NOT APPLE))
     return()
 endif()

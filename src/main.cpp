@@ -4,6 +4,7 @@
 #include "input.h"
 #include "rotation_timer.h"
 #include "scene.h"
+#include "startup.h"
 
 namespace {
 constexpr GLdouble kFieldOfView = 120.0;  // degrees, vertical

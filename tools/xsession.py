@@ -62,16 +62,27 @@ class XSession:
         img = x.screenshot()
     """
 
-    def __init__(self, width=1024, height=768, wm=True, depth=24):
+    def __init__(self, width=1024, height=768, wm=True, depth=24, heads=None):
+        """heads, a list of (width, height), makes a screen of several
+        monitors side by side, left to right from (0, 0): a Xephyr server with
+        one screen per head joined by Xinerama, inside an Xvfb that holds its
+        windows. RandR is off in it, so programs learn the heads from
+        Xinerama; width and height are then those of the whole."""
+        if heads:
+            width, height = sum(w for w, _ in heads), max(h for _, h in heads)
         self.width, self.height, self.depth, self.wm = width, height, depth, wm
+        self.heads = heads
         self.display = None
         self._procs = []
         self._xvfb = None
+        self._xephyr = None
 
     # -- lifetime -------------------------------------------------------------
     def __enter__(self):
         try:
             self._start_xvfb()
+            if self.heads:
+                self._start_xephyr()
             if self.wm:
                 self._start_wm()
         except BaseException:
@@ -87,29 +98,52 @@ class XSession:
         for proc in reversed(self._procs):
             _kill(proc)
         self._procs.clear()
+        if self._xephyr is not None:
+            _kill(self._xephyr)
+            self._xephyr = None
         if self._xvfb is not None:
             _kill(self._xvfb)
             self._xvfb = None
 
     def _start_xvfb(self):
+        self._xvfb, self.display = self._start_server(
+            ["Xvfb", "-screen", "0", f"{self.width}x{self.height}x{self.depth}"], os.environ)
+
+    def _start_xephyr(self):
+        screens = []
+        left = 0
+        for w, h in self.heads:
+            screens += ["-screen", f"{w}x{h}+{left}+0"]
+            left += w
+        self._xephyr, self.display = self._start_server(
+            ["Xephyr", *screens, "+xinerama", "-extension", "RANDR"], self.env())
+
+    @staticmethod
+    def _start_server(argv, env):
+        """Starts an X server on a free display number; returns (process, display)."""
         read_fd, write_fd = os.pipe()
+        proc = None
         try:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{self.width}x{self.height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            proc = subprocess.Popen(
+                [*argv, "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), env=env, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
             os.close(write_fd)
             write_fd = -1
             number = b""
             deadline = time.monotonic() + 30
             while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self._xvfb.poll() is not None:
-                    raise SessionError("Xvfb did not report a display number")
+                if time.monotonic() > deadline or proc.poll() is not None:
+                    raise SessionError(f"{argv[0]} did not report a display number")
                 chunk = os.read(read_fd, 16)
                 if not chunk:
-                    raise SessionError("Xvfb closed its display pipe")
+                    raise SessionError(f"{argv[0]} closed its display pipe")
                 number += chunk
-            self.display = ":" + number.decode().strip()
+            return proc, ":" + number.decode().strip()
+        except BaseException:
+            if proc is not None:
+                _kill(proc)
+            raise
         finally:
             os.close(read_fd)
             if write_fd >= 0:
@@ -200,6 +234,20 @@ class XSession:
             seen = self.geometry(wid)
         return seen
 
+    def cardinals(self, wid, name):
+        """The 32-bit values of a window property (CARDINAL[] and the like),
+        or [] when the window has no such property."""
+        out = self.run(["xprop", "-id", str(wid), "-notype", "-f", name, "32c", name])
+        if "=" not in out:
+            return []
+        return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+
+    def touch_root(self):
+        """Creates and destroys a small unmapped window: an event on the root
+        window for whoever listens there. Returns the window's id."""
+        with _ProbeWindow(self.display) as probe:
+            return probe.wid
+
     def close_window(self, title):
         """Asks the window manager to close the window, as a user's close would."""
         self.run(["wmctrl", "-c", title, "-F"])
@@ -247,6 +295,25 @@ class XSession:
     def screenshot(self):
         data = self.run(["import", "-window", "root", "-depth", "8", "rgb:-"], binary=True)
         return Image(self.width, self.height, data)
+
+    def capture(self, wid):
+        """The contents of one window as X holds them, the part within the
+        screen's bounds (a window redirected by Composite keeps its contents
+        even where nothing of it shows)."""
+        data = self.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"], binary=True)
+        # Binary PPM: "P6", width, height and the largest value, then RGB.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos : pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end : end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6":
+            raise SessionError(f"import gave {fields[0]!r}, not a binary PPM")
+        return Image(int(fields[1]), int(fields[2]), data[pos + 1 :])
 
 
 class _ProbeWindow:

@@ -128,3 +128,93 @@ def dib_alpha(image):
         raise PeError(f"{bits}-bit icon image has no alpha channel")
     pixels = image[40 : 40 + width * (height // 2) * 4]
     return pixels[3::4]
+
+
+RT_STRING, RT_VERSION, RT_MANIFEST = 6, 16, 24
+VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
+FIXED_FIELDS = ("signature", "struct_version", "file_version_ms", "file_version_ls",
+                "product_version_ms", "product_version_ls", "flags_mask", "flags", "os",
+                "type", "subtype", "date_ms", "date_ls")
+
+
+def _one(res, kind, name):
+    """The data of resource (kind, name) in its first language, or None."""
+    langs = res.get(kind, {}).get(name)
+    return next(iter(langs.values())) if langs else None
+
+
+def manifest(pe):
+    """The application manifest (resource 1 of RT_MANIFEST) as text, or None."""
+    data = _one(pe.resources(), RT_MANIFEST, 1)
+    return None if data is None else data.decode("utf-8")
+
+
+def _align4(n):
+    return (n + 3) & ~3
+
+
+def _version_blocks(data, pos, end):
+    """(key, value bytes, children start, block end) of the version blocks in data[pos:end]."""
+    while pos + 6 <= end:
+        length, value_length, kind = struct.unpack_from("<HHH", data, pos)
+        if length == 0:
+            return
+        key_end = pos + 6
+        while data[key_end : key_end + 2] != b"\0\0":
+            key_end += 2
+        key = data[pos + 6 : key_end].decode("utf-16-le")
+        value_at = _align4(key_end + 2)
+        value_size = value_length * 2 if kind == 1 else value_length
+        yield key, data[value_at : value_at + value_size], _align4(value_at + value_size), pos + length
+        pos = _align4(pos + length)
+
+
+def version_info(pe):
+    """({field: int} of VS_FIXEDFILEINFO, {name: text} of the string tables)
+    read from the VERSIONINFO resource, or None without one."""
+    data = _one(pe.resources(), RT_VERSION, 1)
+    if data is None:
+        return None
+    (key, value, children, end), = _version_blocks(data, 0, len(data))
+    if key != "VS_VERSION_INFO":
+        raise PeError(f"version resource keyed {key!r}")
+    fixed = dict(zip(FIXED_FIELDS, struct.unpack_from("<13I", value, 0)))
+    if fixed["signature"] != VS_FIXEDFILEINFO_SIGNATURE:
+        raise PeError("VS_FIXEDFILEINFO without its signature")
+    strings = {}
+    for key, _, at, block_end in _version_blocks(data, children, end):
+        if key != "StringFileInfo":
+            continue
+        for _, _, table_at, table_end in _version_blocks(data, at, block_end):
+            for name, text, _, _ in _version_blocks(data, table_at, table_end):
+                strings[name] = text.decode("utf-16-le").rstrip("\0")
+    return fixed, strings
+
+
+def string_table(pe):
+    """{id: text} of every RT_STRING string (blocks of 16, block n holding
+    ids 16 (n - 1) to 16 n - 1)."""
+    out = {}
+    for block, langs in pe.resources().get(RT_STRING, {}).items():
+        data, pos = next(iter(langs.values())), 0
+        for i in range(16):
+            (length,) = struct.unpack_from("<H", data, pos)
+            if length:
+                out[(block - 1) * 16 + i] = data[pos + 2 : pos + 2 + 2 * length].decode("utf-16-le")
+            pos += 2 + 2 * length
+    return out
+
+
+def dib_pixels(image):
+    """The (red, green, blue, alpha) pixels of a 32-bit DIB icon image, row by
+    row from the top."""
+    _, width, height, _, bits = struct.unpack_from("<IiiHH", image, 0)
+    if bits != 32:
+        raise PeError(f"{bits}-bit icon image")
+    rows = height // 2
+    pixels = image[40 : 40 + width * rows * 4]
+    out = []
+    for row in reversed(range(rows)):
+        line = pixels[row * width * 4 : (row + 1) * width * 4]
+        out.extend((line[i + 2], line[i + 1], line[i], line[i + 3]) for i in range(0, len(line), 4))
+    return out

@@ -1,14 +1,14 @@
-"""The Windows executable as the shell and the loader see it: a GUI program
-(no console), the icon group A with its eight 32-bit images, and imports of
-Windows' own DLLs only."""
+"""The Windows executables as the shell and the loader see them: GUI programs
+(no console) importing Windows' own DLLs only, the icon group A with its eight
+32-bit images and GLUT_ICON naming the same images, the application manifest
+and the version information; the screen saver's name."""
 
 import os
 import sys
 import unittest
+import xml.etree.ElementTree as ET
 
 import pe_file
-
-EXE = os.environ.get("TEATABLE_WINDOWS_EXE")
 
 GUI_SUBSYSTEM = 2
 ICON_SIZES = [256, 128, 72, 64, 48, 32, 24, 16]
@@ -17,14 +17,38 @@ ICON_SIZES = [256, 128, 72, 64, 48, 32, 24, 16]
 SYSTEM_DLLS = {"ADVAPI32.DLL", "GDI32.DLL", "GLU32.DLL", "KERNEL32.DLL", "MSVCRT.DLL",
                "OPENGL32.DLL", "USER32.DLL", "WINMM.DLL"}
 
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+SUPPORTED_OS = {
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # Windows 8
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # Windows 8.1
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
+}
+VFT_APP = 1
 
-class ExecutableTest(unittest.TestCase):
+
+def setting(var):
+    value = os.environ.get(var)
+    if not value:
+        sys.exit(f"{var} is not set: run the tests through ctest")
+    return value
+
+
+class PeChecks:
+    """What both binaries must be; a subclass names the file (FILE_VAR, the
+    variable holding its path) and its own name (FILE_NAME)."""
+
+    FILE_VAR = FILE_NAME = None
+
     @classmethod
     def setUpClass(cls):
-        if not EXE:
-            sys.exit("TEATABLE_WINDOWS_EXE is not set: run the tests through ctest")
-        with open(EXE, "rb") as f:
+        with open(setting(cls.FILE_VAR), "rb") as f:
             cls.pe = pe_file.PeFile(f.read())
+        cls.version = [int(n) for n in setting("TEATABLE_VERSION").split(".")]
 
     def test_is_a_64_bit_gui_program(self):
         self.assertEqual(self.pe.magic, pe_file.PE32_PLUS)
@@ -33,9 +57,10 @@ class ExecutableTest(unittest.TestCase):
     def test_imports_only_windows_dlls(self):
         self.assertEqual({name.upper() for name in self.pe.imported_dlls()}, SYSTEM_DLLS)
 
-    def test_one_icon_group_named_A_with_eight_32_bit_images(self):
+    def test_icon_group_A_first_with_eight_32_bit_images(self):
         groups = pe_file.icon_groups(self.pe)
-        self.assertEqual(list(groups), ["A"])
+        # The shell shows the first group; freeglut loads GLUT_ICON.
+        self.assertEqual(list(groups), ["A", "GLUT_ICON"])
         entries = groups["A"]
         self.assertEqual(sorted((e["width"], e["height"]) for e in entries),
                          sorted((n, n) for n in ICON_SIZES))
@@ -56,6 +81,60 @@ class ExecutableTest(unittest.TestCase):
                     corners = [alpha[0], alpha[n - 1], alpha[n * (n - 1)], alpha[n * n - 1]]
                     self.assertLess(max(corners), 64, corners)
                     self.assertEqual(alpha[n * (n // 2) + n // 2], 255)
+
+    def test_glut_icon_is_group_A_again_over_the_same_images(self):
+        groups = pe_file.icon_groups(self.pe)
+        self.assertEqual(groups["GLUT_ICON"], groups["A"])
+        icons = self.pe.resources()[pe_file.RT_ICON]
+        self.assertEqual(len(icons), len(ICON_SIZES), "the images are stored once")
+
+    def test_manifest_asks_for_per_monitor_dpi_and_no_elevation(self):
+        text = pe_file.manifest(self.pe)
+        self.assertIsNotNone(text, "no application manifest (RT_MANIFEST 1)")
+        root = ET.fromstring(text)
+        self.assertEqual(root.tag, ASM_V1 + "assembly")
+        identity = root.find(ASM_V1 + "assemblyIdentity")
+        self.assertEqual(identity.get("version"), ".".join(map(str, self.version + [0])))
+        self.assertEqual(identity.get("processorArchitecture"), "amd64")
+        level = root.find(f"{ASM_V3}trustInfo/{ASM_V3}security/{ASM_V3}requestedPrivileges/"
+                          f"{ASM_V3}requestedExecutionLevel")
+        self.assertEqual((level.get("level"), level.get("uiAccess")), ("asInvoker", "false"))
+        oses = root.findall(f"{COMPATIBILITY}compatibility/{COMPATIBILITY}application/"
+                            f"{COMPATIBILITY}supportedOS")
+        self.assertEqual({os_.get("Id") for os_ in oses}, SUPPORTED_OS)
+        settings = root.find(f"{ASM_V3}application/{ASM_V3}windowsSettings")
+        self.assertEqual(settings.find(SETTINGS_2016 + "dpiAwareness").text, "PerMonitorV2")
+        self.assertEqual(settings.find(SETTINGS_2005 + "dpiAware").text, "true/pm")
+
+    def test_version_information_is_the_project_version(self):
+        info = pe_file.version_info(self.pe)
+        self.assertIsNotNone(info, "no VERSIONINFO")
+        fixed, strings = info
+        major, minor, patch = self.version
+        for field in ("file", "product"):
+            with self.subTest(field=field):
+                self.assertEqual(fixed[f"{field}_version_ms"], major << 16 | minor)
+                self.assertEqual(fixed[f"{field}_version_ls"], patch << 16)
+        self.assertEqual(fixed["type"], VFT_APP)
+        text = ".".join(map(str, self.version))
+        want = {"CompanyName": "Quarn Software", "FileDescription": "Tea Table",
+                "ProductName": "Tea Table", "FileVersion": text, "ProductVersion": text,
+                "OriginalFilename": self.FILE_NAME, "InternalName": "teatable"}
+        self.assertEqual({k: strings.get(k) for k in want}, want)
+
+
+class ExecutableTest(PeChecks, unittest.TestCase):
+    FILE_VAR, FILE_NAME = "TEATABLE_WINDOWS_EXE", "teatable.exe"
+
+    def test_has_no_screen_saver_name(self):
+        self.assertEqual(pe_file.string_table(self.pe), {})
+
+
+class ScreenSaverFileTest(PeChecks, unittest.TestCase):
+    FILE_VAR, FILE_NAME = "TEATABLE_WINDOWS_SCR", "teatable.scr"
+
+    def test_string_1_is_the_name_screen_saver_settings_lists(self):
+        self.assertEqual(pe_file.string_table(self.pe), {1: "Tea Table"})
 
 
 if __name__ == "__main__":

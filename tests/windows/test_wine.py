@@ -8,6 +8,7 @@ import tempfile
 import time
 import unittest
 
+import pe_file
 import wine_env
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -98,6 +99,33 @@ class WineTest(unittest.TestCase):
         image.save_png(path)
         self.fail(f"no view of the scene matches the screen (saved {path}):\n"
                   + "\n".join(results))
+
+    def test_window_shows_the_programs_icon(self):
+        # Wine hands the window class's icon to X as _NET_WM_ICON: ARGB images
+        # (32 and 16 pixels), each of which must be the program's own image of
+        # that size, pixel for pixel, not Windows' stock icon.
+        with open(wine_env.exe(), "rb") as f:
+            groups = pe_file.icon_groups(pe_file.PeFile(f.read()))
+        images = {e["width"]: pe_file.dib_pixels(e["image"]) for e in groups["GLUT_ICON"]
+                  if pe_file.describe_icon_image(e["image"])[0] == "dib"}
+        with wine_env.desktop() as x:
+            proc = self.start_teatable(x)
+            values = x.cardinals(x.wait_window(TITLE), "_NET_WM_ICON")
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
+        shown = {}
+        while values:
+            width, height = values[0], values[1]
+            shown[(width, height)] = [((p >> 16) & 255, (p >> 8) & 255, p & 255, p >> 24)
+                                      for p in values[2 : 2 + width * height]]
+            values = values[2 + width * height :]
+        self.assertIn((32, 32), shown, f"icons shown: {sorted(shown)}")
+        for (width, height), pixels in shown.items():
+            with self.subTest(size=width):
+                self.assertEqual(width, height)
+                self.assertIn(width, images)
+                wrong = sum(got != want for got, want in zip(pixels, images[width]))
+                self.assertEqual(wrong, 0, f"{wrong} of {width * height} pixels differ")
 
     def test_enter_and_an_arrow_do_not_end_it_a_character_key_does(self):
         with wine_env.desktop() as x:

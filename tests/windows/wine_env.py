@@ -41,10 +41,18 @@ def stop_wineserver():
                    stderr=subprocess.DEVNULL, timeout=60, check=False)
 
 
+def wait_all_ended(timeout):
+    """Waits until every Wine process of this prefix has ended by itself, and
+    Wine's server with them."""
+    subprocess.run(["wineserver", "-w"], env=dict(os.environ, **env()), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=timeout, check=False)
+
+
 @contextlib.contextmanager
-def desktop():
-    """A private X session whose Wine processes all end with it."""
-    with XSession(WIDTH, HEIGHT) as x:
+def desktop(heads=None):
+    """A private X session whose Wine processes all end with it; with heads
+    (a list of (width, height)), one of several monitors side by side."""
+    with XSession(WIDTH, HEIGHT, heads=heads) as x:
         try:
             yield x
         finally:

@@ -1,0 +1,39 @@
+# The Windows packages: a zip of teatable.exe, teatable.scr and README.txt,
+# and an NSIS installer (Debian's nsis builds it on Linux) that puts the
+# program under Program Files with a Start-menu entry and an uninstall entry,
+# and the screen saver in the system folder, where Screen Saver Settings
+# looks for it.
+set(CPACK_GENERATOR "ZIP;NSIS")
+# The NSIS commands below reach the script as written: backslashes, quotes, ${}.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME teatable)
+set(CPACK_PACKAGE_VENDOR "Quarn Software")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tea table turning in 3D, full screen, like a screen saver")
+set(CPACK_PACKAGE_FILE_NAME "teatable-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tea Table")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "TeaTable")
+# Start menu: Tea Table\Tea Table.lnk (and Uninstall.lnk).
+set(CPACK_PACKAGE_EXECUTABLES teatable "Tea Table")
+# Read by cpack once per generator: names the installer apart from the zip.
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackWindowsOptions.cmake")
+
+set(CPACK_NSIS_PACKAGE_NAME "Tea Table")
+set(CPACK_NSIS_DISPLAY_NAME "Tea Table")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME teatable.exe)
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/res/teatable.ico")
+set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/res/teatable.ico")
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# A 64-bit installer, as the program is (Debian's nsis has the amd64 stubs):
+# Program Files, the system folder and the registry are the 64-bit ones,
+# with no redirection to work around.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  CopyFiles /SILENT "$INSTDIR\teatable.scr" "$SYSDIR\teatable.scr"
+]=])
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
+  Delete "$SYSDIR\teatable.scr"
+]=])
+
+include(CPack)

@@ -1,0 +1,197 @@
+// A stand-in for Screen Saver Settings, for the tests: a window with a child
+// preview pane that starts a screen saver the way Windows does, with the
+// pane's or the window's real handle on its command line, and reports what it
+// sees.
+//
+//   saver_settings.exe REPORT SAVER ARGUMENTS
+//
+// ARGUMENTS is the saver's command line after its name; "{pane}" and
+// "{window}" in it become the pane's and the window's handles (decimal). The
+// saver starts once the file REPORT.go exists; the pane is destroyed once
+// REPORT.close exists. Lines appended to REPORT:
+//   window <hwnd> pane <hwnd> <width> <height>   at the start
+//   started <pid>                                 the saver is running
+//   child <width> <height> <same process>         a child window in the pane
+//   toplevel <owned> <class>                      a visible top-level window of the saver's
+//   pane destroyed
+//   exit <status>                                 the saver ended; so does this program
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kPaneWidth = 240;
+constexpr int kPaneHeight = 180;
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMilliseconds = 20;
+constexpr COLORREF kPaneColour = RGB(255, 0, 255);
+constexpr COLORREF kWindowColour = RGB(96, 96, 96);
+
+std::string reportPath;
+std::string saverPath;
+std::string saverArguments;
+HWND settingsWindow = nullptr;
+HWND pane = nullptr;
+PROCESS_INFORMATION saver = {};
+bool childSeen = false;
+HWND topLevelsSeen[64];
+int topLevelCount = 0;
+
+void report(const char* format, ...) {
+    std::FILE* file = std::fopen(reportPath.c_str(), "a");
+    if (file == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(file, format, args);
+    va_end(args);
+    std::fputc('\n', file);
+    std::fclose(file);
+}
+
+bool exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string replaced(std::string text, const std::string& name, HWND handle) {
+    const std::string value = std::to_string(reinterpret_cast<UINT_PTR>(handle));
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
+void startSaver() {
+    std::string line = "\"" + saverPath + "\"";
+    if (!saverArguments.empty()) {
+        line +=
+            " " + replaced(replaced(saverArguments, "{pane}", pane), "{window}", settingsWindow);
+    }
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &saver)) {
+        report("failed %lu", GetLastError());
+        PostQuitMessage(1);
+        return;
+    }
+    report("started %lu", saver.dwProcessId);
+}
+
+BOOL CALLBACK noteTopLevel(HWND window, LPARAM /*unused*/) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != saver.dwProcessId || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    for (int i = 0; i < topLevelCount; ++i) {
+        if (topLevelsSeen[i] == window) {
+            return TRUE;
+        }
+    }
+    if (topLevelCount < 64) {
+        topLevelsSeen[topLevelCount++] = window;
+    }
+    char name[128] = {};
+    GetClassNameA(window, name, sizeof name);
+    report("toplevel %d %s", GetWindow(window, GW_OWNER) == settingsWindow ? 1 : 0, name);
+    return TRUE;
+}
+
+void poll() {
+    if (saver.hProcess == nullptr) {
+        if (exists(reportPath + ".go")) {
+            startSaver();
+        }
+        return;
+    }
+    EnumWindows(noteTopLevel, 0);
+    if (pane != nullptr) {
+        HWND child = GetWindow(pane, GW_CHILD);
+        if (child != nullptr && !childSeen && IsWindowVisible(child)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(child, &pid);
+            RECT size = {};
+            GetClientRect(child, &size);
+            report("child %ld %ld %d", size.right, size.bottom, pid == saver.dwProcessId ? 1 : 0);
+            childSeen = true;
+        }
+        if (exists(reportPath + ".close")) {
+            DestroyWindow(pane);
+            pane = nullptr;
+            report("pane destroyed");
+        }
+    }
+    DWORD status = 0;
+    if (WaitForSingleObject(saver.hProcess, 0) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(saver.hProcess, &status)) {
+        report("exit %lu", status);
+        PostQuitMessage(0);
+    }
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_TIMER:
+            poll();
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+ATOM registerClass(const char* name, WNDPROC proc, COLORREF colour) {
+    WNDCLASSA c = {};
+    c.lpfnWndProc = proc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    c.hbrBackground = CreateSolidBrush(colour);
+    c.lpszClassName = name;
+    return RegisterClassA(&c);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: saver_settings REPORT SAVER ARGUMENTS\n");
+        return 2;
+    }
+    reportPath = argv[1];
+    saverPath = argv[2];
+    saverArguments = argv[3];
+    registerClass("SaverSettingsStandIn", windowProc, kWindowColour);
+    registerClass("SaverPreviewPane", DefWindowProcA, kPaneColour);
+
+    RECT frame = {0, 0, 480, 360};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    AdjustWindowRect(&frame, style, FALSE);
+    settingsWindow = CreateWindowA("SaverSettingsStandIn", "Screen Saver Settings", style, 100, 100,
+                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+    pane = CreateWindowA("SaverPreviewPane", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 120, 60,
+                         kPaneWidth, kPaneHeight, settingsWindow, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(settingsWindow, SW_SHOW);
+    UpdateWindow(settingsWindow);
+    report("window %llu pane %llu %d %d",
+           static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(settingsWindow)),
+           static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(pane)), kPaneWidth,
+           kPaneHeight);
+    SetTimer(settingsWindow, kPollTimer, kPollMilliseconds, nullptr);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}

@@ -1,0 +1,130 @@
+"""The Windows packages of scripts/package-windows: the zip's contents, and
+the installer run silently under Wine in a fresh prefix of its own: every
+installed piece in place, the installed program drawing the scene and ending
+with 0, then a silent uninstall that leaves nothing behind."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+import zipfile
+
+import scene_colours
+import wine_env
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_config import path as setting  # noqa: E402
+
+TITLE = "Quarn Software"
+INSTALL_TIMEOUT = 120  # generous: only catches a hang
+EXIT_TIMEOUT = 20
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TeaTable"
+SETTINGS_KEY = r"HKLM\Software\Quarn Software\TeaTable"
+INSTALL_DIR = r"C:\Program Files\Tea Table"
+
+
+def version():
+    return setting("TEATABLE_VERSION")
+
+
+class ZipTest(unittest.TestCase):
+    def test_holds_the_exe_the_saver_and_a_readme(self):
+        folder = f"teatable-{version()}-win64/"
+        with zipfile.ZipFile(setting("TEATABLE_WINDOWS_ZIP")) as z:
+            self.assertEqual(sorted(z.namelist()),
+                             [folder + name for name in ("README.txt", "teatable.exe", "teatable.scr")])
+            for name, built in (("teatable.exe", "TEATABLE_WINDOWS_EXE"),
+                                ("teatable.scr", "TEATABLE_WINDOWS_SCR")):
+                with open(setting(built), "rb") as f:
+                    self.assertEqual(z.read(folder + name), f.read(), f"{name} is not the build's")
+            readme = z.read(folder + "README.txt")
+        self.assertNotIn(b"\n", readme.replace(b"\r\n", b""), "README.txt has bare line feeds")
+        text = readme.decode("ascii")
+        for words in ("Enter", "Arrow keys", "A, Z", "Esc", "mouse move",  # the keys
+                      "Install", "System32", "Screen Saver Settings",  # the saver by hand
+                      "not code-signed", version()):
+            self.assertIn(words, text)
+
+
+class InstallerTest(unittest.TestCase):
+    """One sequence: install, look, run, uninstall, look again."""
+
+    def setUp(self):
+        # A fresh prefix: nothing left from an earlier run can pass for an
+        # installed piece, and nothing installed here outlives the test.
+        shutil.rmtree(wine_env.env()["WINEPREFIX"], ignore_errors=True)
+        wine_env.make_prefix()
+        self.addCleanup(shutil.rmtree, wine_env.env()["WINEPREFIX"], True)
+        drive = os.path.join(wine_env.env()["WINEPREFIX"], "drive_c")
+        self.files = {
+            "program": os.path.join(drive, "Program Files", "Tea Table", "teatable.exe"),
+            "screen saver": os.path.join(drive, "windows", "system32", "teatable.scr"),
+            "Start-menu shortcut": os.path.join(
+                drive, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
+                "Tea Table", "Tea Table.lnk"),
+        }
+        self.install_dir = os.path.dirname(self.files["program"])
+        self.menu_dir = os.path.dirname(self.files["Start-menu shortcut"])
+
+    def registry(self, key):
+        """{name: data} of a key's values in the 64-bit view; None without the key."""
+        res = subprocess.run([wine_env.wine(), "reg", "query", key, "/reg:64"],
+                             env=dict(os.environ, **wine_env.env()), capture_output=True,
+                             text=True, timeout=60, stdin=subprocess.DEVNULL)
+        if res.returncode != 0:
+            return None
+        values = {}
+        for line in res.stdout.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) == 3 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2]
+        return values
+
+    def run_silently(self, x, argv):
+        proc = wine_env.start(x, argv)
+        self.assertEqual(x.wait_exit(proc, INSTALL_TIMEOUT), 0, f"{argv} failed")
+
+    def test_silent_install_then_silent_uninstall(self):
+        with wine_env.desktop() as x:
+            self.run_silently(x, [setting("TEATABLE_WINDOWS_SETUP"), "/S"])
+            for what, path in self.files.items():
+                self.assertTrue(os.path.isfile(path), f"no {what}: {path}")
+            with open(self.files["Start-menu shortcut"], "rb") as f:
+                self.assertIn(b"Tea Table\\teatable.exe", f.read())
+            for installed, built in ((self.files["program"], "TEATABLE_WINDOWS_EXE"),
+                                     (self.files["screen saver"], "TEATABLE_WINDOWS_SCR")):
+                with open(installed, "rb") as a, open(setting(built), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), f"{installed} is not the build's")
+            entry = self.registry(UNINSTALL_KEY)
+            self.assertIsNotNone(entry, "no uninstall entry")
+            want = {"DisplayName": "Tea Table", "DisplayVersion": version(),
+                    "Publisher": "Quarn Software",
+                    "DisplayIcon": INSTALL_DIR + r"\teatable.exe",
+                    "UninstallString": f'"{INSTALL_DIR}\\Uninstall.exe"'}
+            self.assertEqual({k: entry.get(k) for k in want}, want)
+
+            # The installed program, started from its installed place.
+            proc = wine_env.start(x, [INSTALL_DIR + r"\teatable.exe"])
+            wid = x.wait_window(TITLE, timeout=INSTALL_TIMEOUT, proc=proc)
+            self.assertEqual(x.wait_geometry(wid, (0, 0, x.width, x.height)),
+                             (0, 0, x.width, x.height))
+            time.sleep(0.5)
+            self.assertEqual(scene_colours.scene_problems(x.screenshot()), [])
+            x.key("q")
+            self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
+
+            # NSIS's uninstaller runs a copy of itself and returns at once:
+            # wait for every Wine process to be done.
+            self.run_silently(x, [INSTALL_DIR + r"\Uninstall.exe", "/S"])
+            wine_env.wait_all_ended(INSTALL_TIMEOUT)
+            left = [path for path in (self.install_dir, self.menu_dir, self.files["screen saver"])
+                    if os.path.exists(path)]
+            self.assertEqual(left, [], "left behind by the uninstall")
+            for key in (UNINSTALL_KEY, SETTINGS_KEY):
+                self.assertIsNone(self.registry(key), f"{key} left behind")
+
+
+if __name__ == "__main__":
+    unittest.main()
