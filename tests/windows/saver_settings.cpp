@@ -4,6 +4,7 @@
 // sees.
 //
 //   saver_settings.exe REPORT SAVER ARGUMENTS
+//   saver_settings.exe REPORT --monitors
 //
 // ARGUMENTS is the saver's command line after its name; "{pane}" and
 // "{window}" in it become the pane's and the window's handles (decimal). The
@@ -15,6 +16,8 @@
 //   toplevel <owned> <class>                      a visible top-level window of the saver's
 //   pane destroyed
 //   exit <status>                                 the saver ended; so does this program
+// With --monitors it only appends, and ends:
+//   monitor <left> <top> <right> <bottom> <primary>   each monitor Windows sees
 #include <windows.h>
 
 #include <cstdarg>
@@ -158,11 +161,27 @@ ATOM registerClass(const char* name, WNDPROC proc, COLORREF colour) {
     return RegisterClassA(&c);
 }
 
+BOOL CALLBACK reportMonitor(HMONITOR monitor, HDC /*dc*/, LPRECT /*clip*/, LPARAM /*data*/) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        report("monitor %ld %ld %ld %ld %d", r.left, r.top, r.right, r.bottom,
+               (info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 1 : 0);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[2], "--monitors") == 0) {
+        reportPath = argv[1];
+        EnumDisplayMonitors(nullptr, nullptr, reportMonitor, 0);
+        return 0;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: saver_settings REPORT SAVER ARGUMENTS\n");
+        std::fprintf(stderr, "usage: saver_settings REPORT SAVER ARGUMENTS | REPORT --monitors\n");
         return 2;
     }
     reportPath = argv[1];

@@ -103,6 +103,10 @@ class RootWatch:
     covers any pixel of the screen."""
 
     EVENT = re.compile(r"^(\w+) event, .*")
+    # Wine's holder for the X windows it keeps off the screen (a GL child's
+    # among them) shows nothing: one pixel, override-redirect, at (-1, -1)
+    # under Wine 8 and at (0, 0) with an empty shape under Wine 10.
+    HOLDER = (1, 1)
     FIELD = re.compile(r"window (0x[0-9a-f]+)|\((-?\d+),(-?\d+)\), width (\d+), height (\d+)")
 
     def __init__(self, x):
@@ -134,7 +138,7 @@ class RootWatch:
                 events.append(current)
             elif current is not None:
                 current[1].append(line)
-        created, geometry, mapped, shown = set(), {}, set(), []
+        created, override, geometry, mapped, shown = set(), set(), {}, set(), []
         for kind, body in events:
             text = " ".join(body)
             windows = [m.group(1) for m in self.FIELD.finditer(text) if m.group(1)]
@@ -146,12 +150,16 @@ class RootWatch:
                 geometry[window] = tuple(int(v) for v in sizes[0])
             if kind == "CreateNotify":
                 created.add(window)
+                if "override YES" in text:
+                    override.add(window)
             elif kind == "MapNotify":
                 mapped.add(window)
             elif kind in ("UnmapNotify", "DestroyNotify"):
                 mapped.discard(window)
             if window in created and window in mapped and window in geometry:
                 x, y, w, h = geometry[window]
+                if window in override and (w, h) == self.HOLDER:
+                    continue
                 if x + w > 0 and y + h > 0 and x < self.x.width and y < self.x.height:
                     shown.append((window, x, y, w, h))
         return shown
@@ -265,9 +273,27 @@ class TwoMonitorTest(unittest.TestCase):
                 for y in range(height)]
         return type(image)(width, height, b"".join(rows))
 
+    def wine_monitors(self, x):
+        """(left, top, right, bottom, primary) of each monitor Wine reports."""
+        with tempfile.TemporaryDirectory() as folder:
+            report = os.path.join(folder, "monitors.txt")
+            proc = wine_env.start(x, [setting("TEATABLE_SAVER_SETTINGS"), windows_path(report),
+                                      "--monitors"])
+            self.assertEqual(x.wait_exit(proc, START_TIMEOUT), 0, "the monitor report failed")
+            with open(report) as f:
+                return sorted(tuple(int(v) for v in line.split()[1:])
+                              for line in f if line.startswith("monitor "))
+
     def test_saver_blanks_the_second_monitor_where_input_ends_it(self):
         (w0, h0), (w1, h1) = self.HEADS
         with wine_env.desktop(heads=self.HEADS) as x:
+            # Wine 9 and later put every monitor but the primary at the
+            # primary's place when the X server has no RandR (their display
+            # settings support no other adapter there), and with RandR Xephyr
+            # shows Wine one monitor: no Windows program sees two monitors then.
+            monitors = self.wine_monitors(x)
+            if monitors != [(0, 0, w0, h0, 1), (w0, 0, w0 + w1, h1, 0)]:
+                self.skipTest(f"Wine sees the two heads as the monitors {monitors}")
             x.run(["xsetroot", "-solid", self.DESKTOP])
             second = self.region(x.screenshot(), w0, w1, h1)
             self.assertEqual(second.pixel(w1 // 2, h1 // 2), self.DESKTOP_RGB)
