@@ -172,12 +172,21 @@ HWND previewPane = nullptr;
 HWND previewWindow = nullptr;
 WNDPROC glutWindowProc = nullptr;
 
-// freeglut gives its new window a top-level style once more after creating
-// it; it stays a child of the pane.
+// freeglut treats its window as a top-level one: it gives it that style once
+// more after creating it, and sizes it for a frame and a caption as its loop
+// starts. It stays a child of the pane, covering exactly the pane.
 LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_STYLE)) {
         auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
         change->styleNew = kChildStyle | (change->styleOld & WS_VISIBLE);
+    } else if (message == WM_WINDOWPOSCHANGING) {
+        auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
+        RECT pane = {};
+        GetClientRect(previewPane, &pane);
+        place->x = 0;
+        place->y = 0;
+        place->cx = pane.right;
+        place->cy = pane.bottom;
     }
     return CallWindowProc(glutWindowProc, window, message, wParam, lParam);
 }
