@@ -3,15 +3,11 @@
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_config import path  # noqa: E402
+
 # Fields of teatable_test_get / teatable_test_set (web/test_hooks.cpp).
 ANGLE, ANIMATE, TABLE_X, TABLE_Z, VIEW_OFFSET, MOUSE_X, MOUSE_Y = range(7)
-
-
-def path(var):
-    value = os.environ.get(var)
-    if not value:
-        sys.exit(f"{var} is not set: run the tests through ctest")
-    return value
 
 
 def shipped_page():
