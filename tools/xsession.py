@@ -28,6 +28,23 @@ class Image:
             raise SessionError(f"screenshot has {len(data)} bytes, expected {width * height * 3}")
         self.width, self.height, self.data = width, height, data
 
+    @classmethod
+    def from_ppm(cls, data):
+        """An image from a binary PPM: "P6", width, height and the largest
+        value (255), each after white space, then one more and the RGB bytes."""
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos : pos + 1].isspace():
+                pos += 1
+            end = pos
+            while end < len(data) and not data[end : end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise SessionError(f"not an 8-bit binary PPM: {b' '.join(fields)!r}")
+        return cls(int(fields[1]), int(fields[2]), data[pos + 1 :])
+
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.data[i : i + 3])
@@ -300,20 +317,8 @@ class XSession:
         """The contents of one window as X holds them, the part within the
         screen's bounds (a window redirected by Composite keeps its contents
         even where nothing of it shows)."""
-        data = self.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"], binary=True)
-        # Binary PPM: "P6", width, height and the largest value, then RGB.
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos : pos + 1].isspace():
-                pos += 1
-            end = pos
-            while not data[end : end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6":
-            raise SessionError(f"import gave {fields[0]!r}, not a binary PPM")
-        return Image(int(fields[1]), int(fields[2]), data[pos + 1 :])
+        return Image.from_ppm(
+            self.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"], binary=True))
 
 
 class _ProbeWindow:

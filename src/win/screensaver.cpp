@@ -172,9 +172,10 @@ HWND previewPane = nullptr;
 HWND previewWindow = nullptr;
 WNDPROC glutWindowProc = nullptr;
 
-// freeglut treats its window as a top-level one: it gives it that style once
-// more after creating it, and sizes it for a frame and a caption as its loop
-// starts. It stays a child of the pane, covering exactly the pane.
+// freeglut treats its window as a top-level one: it creates it with room for
+// a frame and a caption, and gives it a top-level style once more before it
+// shows it. It stays a child of the pane, and every move, resize or show puts
+// it exactly over the pane, so it is never seen at another size.
 LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_STYLE)) {
         auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
@@ -183,6 +184,7 @@ LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
         RECT pane = {};
         GetClientRect(previewPane, &pane);
+        place->flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
         place->x = 0;
         place->y = 0;
         place->cx = pane.right;

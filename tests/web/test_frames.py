@@ -27,11 +27,7 @@ CASES = [
 
 def read_ppm(path):
     with open(path, "rb") as f:
-        magic, size, depth, data = f.read().split(b"\n", 3)
-    if magic != b"P6" or depth != b"255":
-        raise ValueError(f"{path}: not an 8-bit binary PPM")
-    width, height = map(int, size.split())
-    return Image(width, height, data)
+        return Image.from_ppm(f.read())
 
 
 def differing(a, b):
