@@ -29,8 +29,8 @@ def is_table(rgb):  # white to pink: green and blue within 8, red no less, >= 10
 
 
 # The least shares of the frame that a drawn scene shows, at the start-up view
-# and any angle. Measured over a whole turn, the floor never covered less than
-# 12.6 % of a 16:9 frame (16.8 % of a 4:3 one), the chairs never less than 1.4 %.
+# and any angle. Measured over whole turns, the floor never covered less than
+# 12.5 % of a 16:9 frame (16.8 % of a 4:3 one), the chairs never less than 1.4 %.
 LEAST_FLOOR = 0.05
 LEAST_CHAIRS = 0.005
 

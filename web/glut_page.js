@@ -11,7 +11,7 @@
  * - Pointer: Emscripten gives the passive-motion callback the previous
  *   position; freeglut gives the position the pointer moved to.
  * - Timer and drawing: exit() leaves Emscripten's timers and frames running.
- *   Once the program has ended (TeaPage.end, called from Module.quit) no
+ *   Once the program has ended (exit() inside one of its callbacks) no
  *   callback of the program runs again and the page says so.
  * - Window: the canvas fills the browser window and follows its size (the
  *   reshape callback is called, as for a resized window). Full screen needs a
@@ -29,9 +29,18 @@ var LibraryTeaPage = {
     wantFullscreen: false,
     frameRequested: false,
 
-    // Runs a callback of the program; exit() inside it ends the page.
+    // Runs a callback of the program; exit() inside it ends the page. exit()
+    // throws Emscripten's ExitStatus out of the program, in every release.
     call: function(f) {
-      if (!TeaPage.ended) callUserCallback(f);
+      if (TeaPage.ended) return;
+      callUserCallback(function() {
+        try {
+          f();
+        } catch (e) {
+          if (e && e.name == 'ExitStatus') TeaPage.end(e.status);
+          throw e;
+        }
+      });
     },
 
     // freeglut's special-key codes for DOM key names.

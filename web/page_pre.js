@@ -1,7 +1,9 @@
 // Prepended to the program's JavaScript (--pre-js): the canvas it draws on,
-// and the end of the program (exit) handed to the page (glut_page.js).
+// and how Emscripten's messages reach the console.
 Module['canvas'] = document.getElementById('scene');
-Module['quit'] = function(status, toThrow) {
-  if (typeof TeaPage != 'undefined') TeaPage.end(status);
-  throw toThrow;
+// Emscripten's GL emulation announces itself as it starts ("WARNING: using
+// emscripten GL emulation ..."); newer Emscripten prints that through
+// console.error. It is a notice, not an error: the page prints it as a warning.
+Module['printErr'] = function(text) {
+  (/^WARNING: using emscripten GL /.test(text) ? console.warn : console.error)(text);
 };
