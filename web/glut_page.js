@@ -28,6 +28,7 @@ var LibraryTeaPage = {
     passiveMotionFunc: 0,
     wantFullscreen: false,
     frameRequested: false,
+    goingFullscreen: false,
 
     // Runs a callback of the program; exit() inside it ends the page. exit()
     // throws Emscripten's ExitStatus out of the program, in every release.
@@ -118,7 +119,9 @@ var LibraryTeaPage = {
 
     onMousemove: function(event) {
       // Passive motion is motion with no button held, over the window.
-      if (event.buttons != 0 || event.target != Module['canvas']) return;
+      if (TeaPage.goingFullscreen || event.buttons != 0 || event.target != Module['canvas']) {
+        return;
+      }
       var p = TeaPage.position(event);
       Browser.mouseX = p[0];
       Browser.mouseY = p[1];
@@ -134,7 +137,16 @@ var LibraryTeaPage = {
         location.reload();
       } else if (TeaPage.wantFullscreen && !document.fullscreenElement &&
                  document.documentElement.requestFullscreen) {
-        document.documentElement.requestFullscreen().catch(function() {});
+        // While the page goes full screen the browser may report the pointer
+        // at places it never went (Chromium 150: at 0, 0, just before
+        // fullscreenchange); the pointer rule waits until the change is done.
+        TeaPage.goingFullscreen = true;
+        var done = function() {
+          TeaPage.goingFullscreen = false;
+          document.removeEventListener('fullscreenchange', done);
+        };
+        document.addEventListener('fullscreenchange', done);
+        document.documentElement.requestFullscreen().catch(done);
       }
     },
 
