@@ -41,9 +41,11 @@ need_packages() {
     done
     [ "${#missing[@]}" -eq 0 ] && return 0
     log "installing: ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
+    # Another apt-get (a second build or test run) may hold dpkg's lock for a
+    # while: wait for it rather than fail.
+    as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
+        --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 jobs_count() { nproc 2>/dev/null || echo 2; }
