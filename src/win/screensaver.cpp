@@ -3,8 +3,8 @@
 // Windows starts a screen saver as "<name>.scr /s" to run it, "/p <hwnd>" to
 // draw it inside the preview pane of Screen Saver Settings and "/c" to
 // configure it. teatable.exe knows nothing of this: it hands its command line
-// to GLUT untouched. teatable.scr is the same program (its main is compiled in
-// as teatableMain) behind this entry, which reads the arguments in one place
+// to GLUT untouched. teatable.scr is the same program (the core, whose main is
+// teatableMain) behind this entry, which reads the arguments in one place
 // (readCommand) and gives each mode one function:
 //   runSaver     the program itself, full screen on the primary monitor, with
 //                every other monitor covered in black;
@@ -22,11 +22,9 @@
 #include <cstring>
 
 #include "input.h"
+#include "program.h"
 #include "rotation_timer.h"
 #include "scene.h"
-#include "startup.h"
-
-int teatableMain(int argc, char** argv);
 
 namespace {
 
