@@ -16,7 +16,7 @@ BENCH_PACKAGES=(gnuplot-nox)
 # The browser build (Debian's Emscripten) and its tests (Chromium, driven
 # from node by puppeteer-core, which npm installs; npm itself comes with some
 # nodejs builds, and from Debian's npm package otherwise).
-WEB_BUILD_PACKAGES=(emscripten nodejs)
+WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
 WEB_TEST_PACKAGES=(chromium nodejs python3 xvfb imagemagick)
 
 log() { printf '==> %s\n' "$*" >&2; }
