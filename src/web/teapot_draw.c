@@ -31,6 +31,7 @@ static void drawIndexed(GLenum mode, const GLfloat *vertices, const GLfloat *nor
     glEnd();
 }
 
+/* NOLINTNEXTLINE(readability-non-const-parameter): fg_teapot.c declares it so */
 void fghDrawGeometrySolid(GLfloat *vertices, GLfloat *normals, GLfloat *textcs, GLsizei numVertices,
                           GLushort *vertIdxs, GLsizei numParts, GLsizei numVertIdxsPerPart) {
     GLsizei i;

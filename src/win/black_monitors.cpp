@@ -68,9 +68,11 @@ BOOL CALLBACK blackOut(HMONITOR monitor, HDC /*dc*/, LPRECT /*clip*/, LPARAM /*d
     info.cbSize = sizeof info;
     if (GetMonitorInfo(monitor, &info) && (info.dwFlags & MONITORINFOF_PRIMARY) == 0) {
         const RECT& r = info.rcMonitor;
-        CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kBlackClass, "Tea Table",
-                       WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                       nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
+        // Should the window not come, that monitor shows what it showed.
+        static_cast<void>(CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kBlackClass, "Tea Table",
+                                         WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                         r.bottom - r.top, nullptr, nullptr,
+                                         GetModuleHandle(nullptr), nullptr));
     }
     return TRUE;
 }

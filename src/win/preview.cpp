@@ -18,16 +18,23 @@ HWND previewPane = nullptr;
 HWND previewWindow = nullptr;
 WNDPROC glutWindowProc = nullptr;
 
+// Windows hands pointers and handles over in integer parameters (WPARAM,
+// LPARAM, LONG_PTR); they are turned back here.
+template <typename T, typename Integer>
+T fromInteger(Integer value) {
+    return reinterpret_cast<T>(value);  // NOLINT(performance-no-int-to-ptr): the API's own contract
+}
+
 // freeglut treats its window as a top-level one: it creates it with room for
 // a frame and a caption, and gives it a top-level style once more before it
 // shows it. It stays a child of the pane, and every move, resize or show puts
 // it exactly over the pane, so it is never seen at another size.
 LRESULT CALLBACK previewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_STYLE)) {
-        auto* change = reinterpret_cast<STYLESTRUCT*>(lParam);
+        auto* change = fromInteger<STYLESTRUCT*>(lParam);
         change->styleNew = kChildStyle | (change->styleOld & WS_VISIBLE);
     } else if (message == WM_WINDOWPOSCHANGING) {
-        auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
+        auto* place = fromInteger<WINDOWPOS*>(lParam);
         RECT pane = {};
         GetClientRect(previewPane, &pane);
         place->flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
@@ -48,13 +55,13 @@ bool isGlutWindow(HWND window) {
 // Called as glutCreateWindow creates its window, before the window is shown:
 // the window becomes a child of the pane, covering it.
 LRESULT CALLBACK adoptGlutWindow(int code, WPARAM wParam, LPARAM lParam) {
-    const auto window = reinterpret_cast<HWND>(wParam);
+    const auto window = fromInteger<HWND>(wParam);
     if (code == HCBT_CREATEWND && previewWindow == nullptr && isGlutWindow(window)) {
-        auto* create = reinterpret_cast<CBT_CREATEWND*>(lParam)->lpcs;
+        auto* create = fromInteger<CBT_CREATEWND*>(lParam)->lpcs;
         RECT pane = {};
         GetClientRect(previewPane, &pane);
         previewWindow = window;
-        glutWindowProc = reinterpret_cast<WNDPROC>(
+        glutWindowProc = fromInteger<WNDPROC>(
             SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previewWindowProc)));
         SetWindowLongPtr(window, GWL_STYLE, kChildStyle);
         SetParent(window, previewPane);

@@ -25,7 +25,11 @@
 
 namespace {
 
-HWND windowOf(std::uintptr_t handle) { return reinterpret_cast<HWND>(handle); }
+// A window handle from the command line, where Windows writes it as a number.
+HWND windowOf(std::uintptr_t handle) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a handle is a number there
+    return reinterpret_cast<HWND>(handle);
+}
 
 // The program's main, unchanged, with no arguments of its own: GLUT puts its
 // window full screen on the primary monitor.

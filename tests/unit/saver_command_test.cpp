@@ -39,8 +39,9 @@ struct CommandCase {
 
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 
-const std::string kMaxHandle = std::to_string(std::numeric_limits<std::uintptr_t>::max());
-const std::string kTooLargeHandle = kMaxHandle + "0";
+constexpr std::uintptr_t kLargest = std::numeric_limits<std::uintptr_t>::max();
+const std::string kLargestHandle = std::to_string(kLargest);
+const std::string kTooLargeHandle = kLargestHandle + "0";
 
 const CommandCase kCommands[] = {
     // No argument: the settings box, owned by the window in front.
@@ -60,8 +61,7 @@ const CommandCase kCommands[] = {
     {"PreviewUpperDash", {"-P", "1234"}, SaverMode::kPreview, 1234},
     {"PreviewColonWinsOverTheNextArgument", {"/p:12", "34"}, SaverMode::kPreview, 12},
     {"PreviewWithLeadingZeros", {"/p", "007"}, SaverMode::kPreview, 7},
-    {"PreviewLargestHandle", {"/p", kMaxHandle.c_str()}, SaverMode::kPreview,
-     std::numeric_limits<std::uintptr_t>::max()},
+    {"PreviewLargestHandle", {"/p", kLargestHandle.c_str()}, SaverMode::kPreview, kLargest},
     {"PreviewWithoutAHandle", {"/p"}, SaverMode::kUnknown, 0},
     {"PreviewWithAnEmptyColon", {"/p:"}, SaverMode::kUnknown, 0},
     {"PreviewWithAnEmptyHandle", {"/p", ""}, SaverMode::kUnknown, 0},
