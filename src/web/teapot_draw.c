@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+/* As fg_teapot.c declares them: their pointers are not to const there. */
 void fghDrawGeometrySolid(GLfloat *vertices, GLfloat *normals, GLfloat *textcs, GLsizei numVertices,
                           GLushort *vertIdxs, GLsizei numParts, GLsizei numVertIdxsPerPart);
 void fghDrawGeometryWire(GLfloat *vertices, GLfloat *normals, GLsizei numVertices,

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum class SaverMode {
+enum class SaverMode : std::uint8_t {
     kSaver,     // run, full screen
     kPreview,   // draw inside the preview pane of Screen Saver Settings
     kSettings,  // show the settings box
