@@ -8,8 +8,7 @@
 
 namespace {
 constexpr unsigned char kEnter = 13;
-constexpr float kStep = 1.0F;       // scene units per key press
-constexpr int kMaxPointerStep = 5;  // pixels between events; more ends the program
+constexpr float kStep = 1.0F;  // scene units per key press
 }  // namespace
 
 void handleKeypress(unsigned char key, int /*x*/, int /*y*/) {
@@ -49,11 +48,13 @@ void processSpecialKeys(int key, int /*x*/, int /*y*/) {
     }
 }
 
+bool pointerJumped(int lastX, int lastY, int x, int y) {
+    return lastX > 0 && lastY > 0 &&
+           (std::abs(x - lastX) > kMaxPointerStep || std::abs(y - lastY) > kMaxPointerStep);
+}
+
 void processMousePassiveMotion(int x, int y) {
-    // A stored coordinate of 0 or below means there is no usable previous
-    // position (the start, or the window's edge): just record this one.
-    if (mousex > 0 && mousey > 0 &&
-        (std::abs(x - mousex) > kMaxPointerStep || std::abs(y - mousey) > kMaxPointerStep)) {
+    if (pointerJumped(mousex, mousey, x, y)) {
         std::exit(0);
     }
     mousex = x;

@@ -10,6 +10,16 @@ void handleKeypress(unsigned char key, int x, int y);
 // scene's x and z axes; other special keys do nothing.
 void processSpecialKeys(int key, int x, int y);
 
-// GLUT passive-motion callback: a jump of more than 5 pixels on either axis
-// between two consecutive events ends the program.
+// The pointer rule, the same in every window that takes the pointer (the
+// scene's, and the screen saver's black monitors): a move of more than this
+// many pixels on either axis between two consecutive events is a jump.
+constexpr int kMaxPointerStep = 5;
+
+// Whether the pointer jumped from (lastX, lastY) to (x, y), in one window's
+// client pixels. A last position of 0 or below on either axis is no usable
+// position (the start, or the window's edge): nothing is a jump from there.
+bool pointerJumped(int lastX, int lastY, int x, int y);
+
+// GLUT passive-motion callback: a jump (pointerJumped) between two
+// consecutive events ends the program.
 void processMousePassiveMotion(int x, int y);

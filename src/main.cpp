@@ -2,9 +2,9 @@
 #include <GL/glut.h>
 
 #include "input.h"
+#include "program.h"
 #include "rotation_timer.h"
 #include "scene.h"
-#include "startup.h"
 
 namespace {
 constexpr GLdouble kFieldOfView = 120.0;  // degrees, vertical

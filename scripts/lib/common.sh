@@ -10,13 +10,16 @@ HEADLESS_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # What the tests need besides those.
 TEST_PACKAGES=(googletest libgtest-dev python3 wmctrl apitrace libx11-dev libxfixes-dev
     libgl1-mesa-dri)
-# Hardening, static analysis and the benchmark.
-CHECK_PACKAGES=(devscripts clang-tidy clang-format cppcheck)
+# Hardening, static analysis and the benchmark. The lint looks at every host's
+# code with that host's headers: MinGW-w64's (C and C++) for src/win,
+# Emscripten's for src/web.
+CHECK_PACKAGES=(devscripts clang-tidy clang-format cppcheck mingw-w64-x86-64-dev
+    g++-mingw-w64-x86-64-posix emscripten)
 BENCH_PACKAGES=(gnuplot-nox)
 # The browser build (Debian's Emscripten) and its tests (Chromium, driven
 # from node by puppeteer-core, which npm installs; npm itself comes with some
 # nodejs builds, and from Debian's npm package otherwise).
-WEB_BUILD_PACKAGES=(emscripten nodejs)
+WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
 WEB_TEST_PACKAGES=(chromium nodejs python3 xvfb imagemagick)
 
 log() { printf '==> %s\n' "$*" >&2; }

@@ -226,4 +226,44 @@ INSTANTIATE_TEST_SUITE_P(Sequences, PointerDeathTest, ::testing::ValuesIn(kPoint
                              return std::string(info.param.name);
                          });
 
+// ---------------------------------------------------------------- pointer rule
+
+// The rule itself, as the screen saver's black monitors use it with their own
+// last position: it only answers, whatever the positions, and ends nothing.
+static_assert(kMaxPointerStep == 5, "more than 5 pixels on either axis is a jump");
+
+struct JumpCase {
+    const char* name;
+    int lastX, lastY, x, y;
+    bool jumped;
+};
+
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
+const JumpCase kJumps[] = {
+    {"FromOneOneTheRuleHolds", 1, 1, 7, 1, true},
+    {"FromOneOneFiveIsNoJump", 1, 1, 6, 6, false},
+    {"FromTheOriginNothingIsAJump", 0, 0, 1900, 1000, false},
+    {"FromTheLeftEdgeNothingIsAJump", 0, 500, 1900, 500, false},
+    {"FromTheTopEdgeNothingIsAJump", 500, 0, 500, 1000, false},
+    {"OntoTheEdgeIsAJump", 100, 100, 0, 100, true},
+    {"OutOfTheWindowIsAJump", 100, 100, 100, -20, true},
+    {"OutOfTheWindowByFiveIsNoJump", 3, 100, -2, 100, false},
+};
+
+class PointerRuleTest : public SceneFixture, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(PointerRuleTest, AnswersAndChangesNothing) {
+    const JumpCase& c = GetParam();
+    EXPECT_EQ(pointerJumped(c.lastX, c.lastY, c.x, c.y), c.jumped);
+    EXPECT_EQ(mousex, 0);
+    EXPECT_EQ(mousey, 0);
+    EXPECT_TRUE(recordedCalls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PointerRuleTest, ::testing::ValuesIn(kJumps),
+                         [](const ::testing::TestParamInfo<JumpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

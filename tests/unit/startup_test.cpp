@@ -7,14 +7,10 @@
 #include "expected_scene.h"
 #include "gl_recorder.h"
 #include "input.h"
+#include "program.h"
 #include "rotation_timer.h"
 #include "scene.h"
 #include "scene_fixture.h"
-
-// The program's entry points, built into the tests under these names.
-int teatableMain(int argc, char** argv);
-void initRendering();
-void handleResize(int w, int h);
 
 namespace {
 

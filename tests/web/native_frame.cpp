@@ -1,6 +1,6 @@
 // One frame of the native program, for holding the browser's frame against:
-// the program's own start-up, reshape and display callback (its sources,
-// linked against the real GL and GLUT), with the scene state set from the
+// the program's own start-up, reshape and display callback (the core, linked
+// against the real GL and GLUT), with the scene state set from the
 // command line, in a window of the given size. The frame is read back where
 // the display callback swaps buffers and written as a binary PPM.
 //
@@ -13,12 +13,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "program.h"
 #include "scene.h"
 #include "scene_state.h"
-
-// From the program's main.cpp (its main is renamed for this build).
-void initRendering();
-void handleResize(int w, int h);
 
 namespace {
 int gWidth = 0;

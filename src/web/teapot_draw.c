@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 
+/* As fg_teapot.c declares them: their pointers are not to const there. */
 void fghDrawGeometrySolid(GLfloat *vertices, GLfloat *normals, GLfloat *textcs, GLsizei numVertices,
                           GLushort *vertIdxs, GLsizei numParts, GLsizei numVertIdxsPerPart);
 void fghDrawGeometryWire(GLfloat *vertices, GLfloat *normals, GLsizei numVertices,
@@ -31,6 +32,7 @@ static void drawIndexed(GLenum mode, const GLfloat *vertices, const GLfloat *nor
     glEnd();
 }
 
+/* NOLINTNEXTLINE(readability-non-const-parameter): fg_teapot.c declares it so */
 void fghDrawGeometrySolid(GLfloat *vertices, GLfloat *normals, GLfloat *textcs, GLsizei numVertices,
                           GLushort *vertIdxs, GLsizei numParts, GLsizei numVertIdxsPerPart) {
     GLsizei i;

@@ -3,10 +3,12 @@
 // read it from the GL call stream.
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "scene_state.h"
 
 namespace {
-enum Field { kAngle, kAnimate, kTableX, kTableZ, kViewOffset, kMouseX, kMouseY };
+enum Field : std::uint8_t { kAngle, kAnimate, kTableX, kTableZ, kViewOffset, kMouseX, kMouseY };
 }  // namespace
 
 extern "C" {

@@ -1,0 +1,26 @@
+# Windows: the programs are GUI-subsystem programs (no console window)
+# carrying the icon, the manifest and the version information of
+# res/teatable.rc.
+configure_file(${PROJECT_SOURCE_DIR}/res/teatable.manifest.in
+    ${PROJECT_BINARY_DIR}/res/teatable.manifest @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/res/teatable_version.h.in
+    ${PROJECT_BINARY_DIR}/res/teatable_version.h @ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/IconGroup.cmake)
+teatable_icon_group(${PROJECT_SOURCE_DIR}/res/teatable.ico GLUT_ICON 1
+    ${PROJECT_BINARY_DIR}/res/glut_icon.rc)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/res/teatable.ico)
+
+# teatable_windows_program(<target>): <target> becomes such a program, built
+# at the top of the build folder. MinGW links libstdc++, libgcc and winpthread
+# in, so that only Windows' own DLLs are imported; Release builds are stripped.
+function(teatable_windows_program target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/res/teatable.rc)
+    target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/res)
+    set_target_properties(${target} PROPERTIES
+        WIN32_EXECUTABLE ON
+        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+    if(MINGW)
+        target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s>)
+    endif()
+endfunction()
