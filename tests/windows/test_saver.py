@@ -11,18 +11,14 @@ settings window, and no scene, and ends with 0 when it is dismissed."""
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-import scene_colours
-import wine_env
+from tests.windows import wine_env
+from tools import processes, program, scene_colours
+from tools.program import setting
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_config import path as setting  # noqa: E402
-
-SCENE_TITLE = "Quarn Software"
 SETTINGS_TITLE = "Screen Saver Settings"
 DIALOG_TITLE = "Tea Table"
 START_TIMEOUT = 60  # Wine's start-up, generous: only catches a hang
@@ -127,8 +123,7 @@ class RootWatch:
 
     def shown(self):
         """(window, x, y, width, height) of each window created and shown meanwhile."""
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
+        processes.end(self.proc)
         self.out.seek(0)
         events, current = [], None
         for line in self.out.read().splitlines():
@@ -176,9 +171,7 @@ class ScreenSaverTest(unittest.TestCase):
                 with self.subTest(arguments=arguments):
                     settings = StandIn(x, arguments, self.folder.name)
                     settings.start_saver()
-                    wid = x.wait_window(SCENE_TITLE, timeout=START_TIMEOUT)
-                    self.assertEqual(x.wait_geometry(wid, (0, 0, x.width, x.height)),
-                                     (0, 0, x.width, x.height))
+                    program.wait_shown(x, timeout=START_TIMEOUT)
                     time.sleep(0.5)
                     self.assertEqual(scene_colours.scene_problems(x.screenshot()), [])
                     x.key("q")
@@ -255,7 +248,7 @@ class ScreenSaverTest(unittest.TestCase):
                     # Owned by the settings window, for Windows and for X.
                     transient = x.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
                     self.assertIn(hex(settings.wid), transient)
-                    self.assertEqual(x.find_windows(SCENE_TITLE), [])
+                    self.assertEqual(x.find_windows(program.TITLE), [])
                     x.key("Return")
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 0)
                     settings.finish()
@@ -266,12 +259,6 @@ class TwoMonitorTest(unittest.TestCase):
     HEADS = [(1920, 1080), (1280, 1024)]  # side by side: the second at (1920, 0)
     DESKTOP = "#3a6ea5"  # the root window's colour, where nothing covers it
     DESKTOP_RGB = (0x3A, 0x6E, 0xA5)
-
-    def region(self, image, left, width, height):
-        """The picture of one head, as an image of its own."""
-        rows = [image.data[(y * image.width + left) * 3 : (y * image.width + left + width) * 3]
-                for y in range(height)]
-        return type(image)(width, height, b"".join(rows))
 
     def wine_monitors(self, x):
         """(left, top, right, bottom, primary) of each monitor Wine reports."""
@@ -295,7 +282,7 @@ class TwoMonitorTest(unittest.TestCase):
             if monitors != [(0, 0, w0, h0, 1), (w0, 0, w0 + w1, h1, 0)]:
                 self.skipTest(f"Wine sees the two heads as the monitors {monitors}")
             x.run(["xsetroot", "-solid", self.DESKTOP])
-            second = self.region(x.screenshot(), w0, w1, h1)
+            second = x.screenshot().crop(w0, 0, w1, h1)
             self.assertEqual(second.pixel(w1 // 2, h1 // 2), self.DESKTOP_RGB)
             for ending in ("pointer", "key"):
                 with self.subTest(ending=ending):
@@ -322,15 +309,15 @@ class TwoMonitorTest(unittest.TestCase):
         monitor and the second is black."""
         (w0, h0), (w1, h1) = self.HEADS
         proc = wine_env.start(x, [setting("TEATABLE_WINDOWS_SCR"), "/s"])
-        wid = x.wait_window(SCENE_TITLE, timeout=START_TIMEOUT, proc=proc)
+        wid = x.wait_window(program.TITLE, timeout=START_TIMEOUT, proc=proc)
         self.assertEqual(x.wait_geometry(wid, (0, 0, w0, h0)), (0, 0, w0, h0))
         time.sleep(1.0)
         shot = x.screenshot()
         folder = os.environ.get("TEATABLE_SAVE_PREVIEW")  # to look at it
         if folder:
             shot.save_png(os.path.join(folder, "two-monitors.png"))
-        self.assertEqual(scene_colours.scene_problems(self.region(shot, 0, w0, h0)), [])
-        second = self.region(shot, w0, w1, h1)
+        self.assertEqual(scene_colours.scene_problems(shot.crop(0, 0, w0, h0)), [])
+        second = shot.crop(w0, 0, w1, h1)
         lit = sum(not scene_colours.is_black(second.pixel(px, py))
                   for py in range(0, h1, 4) for px in range(0, w1, 4))
         self.assertEqual(lit, 0, "pixels of the second monitor (1 in 16 looked at) not black")
