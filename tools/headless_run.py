@@ -52,6 +52,14 @@ def show_scene(x, proc, args, name):
         raise RunFailed(f"{name}'s window stayed at {geometry[2]}x{geometry[3]}+{geometry[0]}+"
                         f"{geometry[1]}, not full screen ({x.width}x{x.height})")
     if args.keys:
+        # Keys go where the focus is, which the window manager hands the new
+        # window some time after mapping it.
+        try:
+            x.wait_focus(wid, timeout=args.frame_timeout)
+        except SessionError:
+            check_running(proc, name, "before its window got the keyboard focus")
+            raise RunFailed(f"{name}'s window did not get the keyboard focus within "
+                            f"{args.frame_timeout:g} s") from None
         x.key(*args.keys)
     while time.monotonic() < started + args.seconds:
         check_running(proc, name, f"within {args.seconds:g} s")

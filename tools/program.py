@@ -32,11 +32,13 @@ def binary():
 
 def wait_shown(x, proc=None, timeout=30.0):
     """The id of the program's window in the X session x once it covers the
-    screen. proc, if given, is the process whose end before then is an error.
-    Raises SessionError when it does not come within timeout seconds."""
+    screen and has the keyboard focus, so that keys sent now reach it. proc,
+    if given, is the process whose end before then is an error. Raises
+    SessionError when any of it does not come within timeout seconds."""
     wid = x.wait_window(TITLE, timeout=timeout, proc=proc)
     full = (0, 0, x.width, x.height)
     seen = x.wait_geometry(wid, full, timeout=timeout)
     if seen != full:
         raise SessionError(f"the program's window stayed at {seen}, not {full}")
+    x.wait_focus(wid, timeout=timeout)
     return wid

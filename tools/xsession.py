@@ -209,6 +209,23 @@ class XSession:
             seen = self.geometry(wid)
         return seen
 
+    def focus(self):
+        """The window with the keyboard focus: the top-level window (the one
+        with a WM_CLASS) that holds it, or 0 when it is nowhere (or the root)."""
+        out = self.run(["xdotool", "getwindowfocus"], check=False).strip()
+        return int(out) if out.isdigit() else 0
+
+    def wait_focus(self, wid, timeout=20.0):
+        """Waits until window wid has the keyboard focus, which the window
+        manager hands a new window some time after mapping it: keys sent
+        before then go elsewhere."""
+        deadline = time.monotonic() + timeout
+        while self.focus() != wid:
+            if time.monotonic() > deadline:
+                raise SessionError(f"window {wid:#x} did not get the keyboard focus within "
+                                   f"{timeout:g} s (it is on {self.focus():#x})")
+            time.sleep(0.05)
+
     def cardinals(self, wid, name):
         """The 32-bit values of a window property (CARDINAL[] and the like),
         or [] when the window has no such property."""

@@ -11,7 +11,8 @@ from tools.xsession import XSession
 
 
 def start(x, argv=None):
-    """Starts the program in session x and waits until its window covers the screen."""
+    """Starts the program in session x; returns its process once its window
+    covers the screen and has the keyboard focus."""
     proc = x.start(argv or [program.binary()], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     program.wait_shown(x, proc)
@@ -21,7 +22,8 @@ def start(x, argv=None):
 
 def traced_run(actions, width, height):
     """Runs the program under apitrace in a new session, does actions(session)
-    once its window covers the screen, closes the window through the window manager and returns (frames, seconds the window
+    once its window covers the screen and has the keyboard focus, closes the
+    window through the window manager and returns (frames, seconds the window
     was up). The program must end with status 0 on the close."""
     with tempfile.TemporaryDirectory() as tmp, XSession(width, height) as x:
         trace_file = os.path.join(tmp, "run.trace")

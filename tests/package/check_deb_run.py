@@ -16,7 +16,7 @@ from collections import Counter
 from tests.package import layout
 from tools import program
 from tools.scene_colours import is_black, is_chair, is_floor, is_table
-from tools.xsession import XSession, require_tools
+from tools.xsession import SessionError, XSession, require_tools
 
 WIDTH, HEIGHT = 1024, 768
 SHOTS = 3  # screenshots taken, some frames apart; each must hold
@@ -113,11 +113,16 @@ def run_checks(binary, save_dir):
         if proc.poll() is not None:
             problems.append(f"teatable ended by itself with {proc.returncode}")
         else:
-            x.key("Escape")
-            status = x.wait_exit(proc, 10)
-            if status != 0:
-                problems.append(f"after Esc: exit status {status}, want 0 "
-                                f"({'still running' if status is None else 'ended'})")
+            try:
+                x.wait_focus(wid)  # Esc goes where the focus is
+            except SessionError as err:
+                problems.append(str(err))
+            else:
+                x.key("Escape")
+                status = x.wait_exit(proc, 10)
+                if status != 0:
+                    problems.append(f"after Esc: exit status {status}, want 0 "
+                                    f"({'still running' if status is None else 'ended'})")
     return problems
 
 

@@ -103,6 +103,7 @@ class InstallerTest(unittest.TestCase):
 
             # The installed program, started from its installed place.
             proc = wine_env.start(x, [INSTALL_DIR + r"\teatable.exe"])
+            # Full screen, and the keyboard focus for the key that ends it.
             program.wait_shown(x, proc, timeout=INSTALL_TIMEOUT)
             time.sleep(0.5)
             self.assertEqual(scene_colours.scene_problems(x.screenshot()), [])

@@ -171,6 +171,7 @@ class ScreenSaverTest(unittest.TestCase):
                 with self.subTest(arguments=arguments):
                     settings = StandIn(x, arguments, self.folder.name)
                     settings.start_saver()
+                    # Full screen, and the keyboard focus for the key that ends it.
                     program.wait_shown(x, timeout=START_TIMEOUT)
                     time.sleep(0.5)
                     self.assertEqual(scene_colours.scene_problems(x.screenshot()), [])
@@ -249,6 +250,9 @@ class ScreenSaverTest(unittest.TestCase):
                     transient = x.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
                     self.assertIn(hex(settings.wid), transient)
                     self.assertEqual(x.find_windows(program.TITLE), [])
+                    # Enter dismisses it once the dialog has the keyboard
+                    # focus, which comes some time after it shows.
+                    x.wait_focus(dialog, timeout=START_TIMEOUT)
                     x.key("Return")
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 0)
                     settings.finish()
@@ -297,8 +301,7 @@ class TwoMonitorTest(unittest.TestCase):
                                  if x.geometry(wid)[0] == w0]
                         self.assertEqual(len(blank), 1, "no one window on the second monitor")
                         x.run(["xdotool", "windowactivate", "--sync", str(blank[0])])
-                        focus = int(x.run(["xdotool", "getwindowfocus"]))
-                        self.assertEqual(focus, blank[0], "the keys would go elsewhere")
+                        x.wait_focus(blank[0], timeout=START_TIMEOUT)
                         x.key("Return", "Right")
                         self.assertIsNone(x.wait_exit(proc, 1.5), "Enter or Right ended it")
                         x.key("q")
@@ -309,6 +312,8 @@ class TwoMonitorTest(unittest.TestCase):
         monitor and the second is black."""
         (w0, h0), (w1, h1) = self.HEADS
         proc = wine_env.start(x, [setting("TEATABLE_WINDOWS_SCR"), "/s"])
+        # Which of its windows gets the focus is no matter here: the key case
+        # gives it to the black window first.
         wid = x.wait_window(program.TITLE, timeout=START_TIMEOUT, proc=proc)
         self.assertEqual(x.wait_geometry(wid, (0, 0, w0, h0)), (0, 0, w0, h0))
         time.sleep(1.0)

@@ -56,13 +56,14 @@ def likely_angles(image, boxes):
 
 class WineTest(unittest.TestCase):
     def start_teatable(self, x):
-        """Starts the program; returns the process once its window covers the screen."""
+        """Starts the program; returns the process once its window covers the
+        screen and has the keyboard focus."""
         started = time.monotonic()
         proc = wine_env.start(x, [wine_env.exe()])
         x.wait_window(program.TITLE, timeout=WINDOW_TIMEOUT, proc=proc)
         shown = time.monotonic() - started
         program.wait_shown(x, proc, timeout=WINDOW_TIMEOUT)
-        print(f"wine: window after {shown:.2f} s, full screen after "
+        print(f"wine: window after {shown:.2f} s, full screen with the focus after "
               f"{time.monotonic() - started:.2f} s")
         return proc
 
