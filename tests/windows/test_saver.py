@@ -5,8 +5,9 @@ preview pane whose real handles go on the saver's command line.
 Each argument form of a mode is one row of that mode's table, run in one
 private X session: /s and friends run the scene full screen; /p draws the
 turning scene in the pane, at its size, without ever showing a window of its
-own, and ends once the pane is destroyed; /c shows a dialog owned by the
-settings window, and no scene, and ends with 0 when it is dismissed."""
+own, and ends once the pane is destroyed; /c, and no argument at all (as
+Windows' convention has it), show a dialog owned by the settings window, and
+no scene, and end with 0 when it is dismissed."""
 
 import os
 import re
@@ -167,7 +168,7 @@ class ScreenSaverTest(unittest.TestCase):
 
     def test_saver_arguments_run_the_scene_full_screen(self):
         with wine_env.desktop() as x:
-            for arguments in ("", "/s", "-s", "/S"):
+            for arguments in ("/s", "-s", "/S"):
                 with self.subTest(arguments=arguments):
                     settings = StandIn(x, arguments, self.folder.name)
                     settings.start_saver()
@@ -241,7 +242,7 @@ class ScreenSaverTest(unittest.TestCase):
 
     def test_settings_arguments_show_a_dialog_owned_by_the_window(self):
         with wine_env.desktop() as x:
-            for arguments in ("/c", "/c:{window}", "/C"):
+            for arguments in ("/c", "/c:{window}", "/C", ""):
                 with self.subTest(arguments=arguments):
                     settings = StandIn(x, arguments, self.folder.name)
                     settings.start_saver()
