@@ -166,12 +166,17 @@ class ScreenSaverTest(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
 
+    def started(self, x, arguments):
+        """The stand-in for this argument pattern, once it has started the saver."""
+        settings = StandIn(x, arguments, self.folder.name)
+        settings.start_saver()
+        return settings
+
     def test_saver_arguments_run_the_scene_full_screen(self):
         with wine_env.desktop() as x:
             for arguments in ("/s", "-s", "/S"):
                 with self.subTest(arguments=arguments):
-                    settings = StandIn(x, arguments, self.folder.name)
-                    settings.start_saver()
+                    settings = self.started(x, arguments)
                     # Full screen, and the keyboard focus for the key that ends it.
                     program.wait_shown(x, timeout=START_TIMEOUT)
                     time.sleep(0.5)
@@ -234,8 +239,7 @@ class ScreenSaverTest(unittest.TestCase):
         with wine_env.desktop() as x:
             for arguments in ("/x", "/p", "/p:notanumber", "s"):
                 with self.subTest(arguments=arguments):
-                    settings = StandIn(x, arguments, self.folder.name)
-                    settings.start_saver()
+                    settings = self.started(x, arguments)
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 1)
                     settings.finish()
                     self.assertEqual(settings.top_levels(), [])
@@ -244,8 +248,7 @@ class ScreenSaverTest(unittest.TestCase):
         with wine_env.desktop() as x:
             for arguments in ("/c", "/c:{window}", "/C", ""):
                 with self.subTest(arguments=arguments):
-                    settings = StandIn(x, arguments, self.folder.name)
-                    settings.start_saver()
+                    settings = self.started(x, arguments)
                     dialog = x.wait_window(DIALOG_TITLE, timeout=START_TIMEOUT)
                     # Owned by the settings window, for Windows and for X.
                     transient = x.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
