@@ -25,8 +25,17 @@ def headless_run(png, argv, *options):
 
 
 def running(marker):
-    """Whether any process has marker on its command line."""
-    return subprocess.run(["pgrep", "-f", marker], capture_output=True).returncode == 0
+    """Whether any process has marker as one of its arguments. (pgrep -f would
+    take it as a pattern for whole command lines, and find it in Chromium's
+    long numeric ones, say, of tests running alongside.)"""
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if marker.encode() in f.read().split(b"\0"):
+                    return True
+        except OSError:  # ended meanwhile, or not ours to read
+            pass
+    return False
 
 
 class HeadlessRunTest(unittest.TestCase):
@@ -46,7 +55,7 @@ class HeadlessRunTest(unittest.TestCase):
             self.skipTest("TEATABLE_FLOOR_BIN is not set: this build has no teatable_floor")
         # Each: (what, argv, options, words of the one failure line, a
         # picture of the failure is kept).
-        marker = "600.5"  # an argument no other process has
+        marker = f"600.{os.getpid()}"  # an argument no other process has: sleep takes it
         cases = [
             ("a program that never shows a window", ["sleep", marker],
              ["--window-timeout", "3"],
