@@ -3,23 +3,22 @@
 timer with nothing drawn but the clear. Both run alternately in one private
 Xvfb + openbox session per screen size, with the frame probe preloaded.
 
-usage: bench.py --program BIN --floor BIN --probe SO [--runs N] [--seconds S]
-                [--sizes WxH,...] [--out-md FILE] [--out-png FILE]
+usage: PYTHONPATH=<repository root> bench.py --program BIN --floor BIN --probe SO
+                [--runs N] [--seconds S] [--sizes WxH,...] [--out-md FILE] [--out-png FILE]
 """
 
 import argparse
 import os
 import platform
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from xsession import XSession  # noqa: E402
+from tools import processes
+from tools.xsession import XSession
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 WARM_UP_S = 1.0  # after the first full-screen frame, before measuring
@@ -85,9 +84,7 @@ def one_run(x, binary, probe, seconds, log_dir, tag):
         if proc.poll() is not None:
             raise RuntimeError(f"{tag}: ended during the run (status {proc.returncode})")
     finally:
-        if proc.poll() is None:
-            proc.send_signal(signal.SIGTERM)
-        proc.wait(timeout=30)
+        processes.end(proc, timeout=30)
     times = [t for t, _ in read_swaps(swap_log) if t0 <= t <= t1]
     intervals = [(b - a) * 1000 for a, b in zip(times, times[1:])]
     frames = len(times)

@@ -10,12 +10,15 @@ darker.
 from collections import Counter
 
 
+FLOOR_RGB = (51, 0, 0)  # 0.2 ambient of (1, 0, 0)
+
+
 def is_black(rgb):  # the clear colour
     return max(rgb) <= 8
 
 
-def is_floor(rgb):  # (51, 0, 0) +- 12
-    return abs(rgb[0] - 51) <= 12 and rgb[1] <= 12 and rgb[2] <= 12
+def is_floor(rgb):  # FLOOR_RGB +- 12
+    return abs(rgb[0] - FLOOR_RGB[0]) <= 12 and rgb[1] <= 12 and rgb[2] <= 12
 
 
 def is_chair(rgb):  # green: red and blue <= 8, green >= 40
@@ -26,6 +29,22 @@ def is_chair(rgb):  # green: red and blue <= 8, green >= 40
 def is_table(rgb):  # white to pink: green and blue within 8, red no less, >= 100
     r, g, b = rgb
     return g >= 100 and abs(g - b) <= 8 and r >= g - 8
+
+
+def is_mat(rgb):  # blue
+    r, g, b = rgb
+    return b >= 150 and r <= 30 and g <= 30
+
+
+def is_teapot(rgb):  # its (0.5, 0.5, 0) lit: red and green alike, no blue
+    r, g, b = rgb
+    return r > 40 and g > 40 and abs(r - g) <= 30 and b <= 30
+
+
+def is_object(rgb):
+    """The chairs, the table, the mat and the teapot, lit or in shade: all
+    have some green or blue in them; the clear colour and the floor have none."""
+    return rgb[1] > 40 or rgb[2] > 40
 
 
 # The least shares of the frame that a drawn scene shows, at the start-up view

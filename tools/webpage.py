@@ -11,7 +11,7 @@ ended by its pid, or Chromium's process group, when the session closes.
         page.key("Enter")
         image = page.screenshot()
 
-`python3 tools/webpage.py install DEST` installs puppeteer-core into DEST
+`python3 -m tools.webpage install DEST` installs puppeteer-core into DEST
 (npm ci, never a browser download); WebSession finds it through
 TEATABLE_WEB_NODE_MODULES or build/web-node.
 """
@@ -20,18 +20,17 @@ import json
 import os
 import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import Image, SessionError
+from tools import processes, program
+from tools.image import Image
+from tools.xsession import SessionError
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-DRIVER_DIR = os.path.join(HERE, "webdriver")
-DEFAULT_NODE_DIR = os.path.join(ROOT, "build", "web-node")
+DRIVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "webdriver")
+DEFAULT_NODE_DIR = os.path.join(program.BUILD, "web-node")
 CHROMIUM = "/usr/bin/chromium"
 
 # Headless, no GPU (WebGL on SwiftShader, opted in), and nothing that reaches
@@ -69,40 +68,8 @@ def node_modules():
     path = os.environ.get("TEATABLE_WEB_NODE_MODULES") or os.path.join(DEFAULT_NODE_DIR,
                                                                       "node_modules")
     if not os.path.isdir(os.path.join(path, "puppeteer-core")):
-        raise SessionError(f"no puppeteer-core in {path}: run tools/webpage.py install")
+        raise SessionError(f"no puppeteer-core in {path}: run python3 -m tools.webpage install")
     return path
-
-
-def _group_alive(pgid):
-    try:
-        os.killpg(pgid, 0)
-    except ProcessLookupError:
-        return False
-    return True
-
-
-def _end_group(proc, timeout=5.0):
-    """Ends a process started in its own session, and every process of its group:
-    SIGTERM, then SIGKILL for whatever is left."""
-    if proc is None:
-        return
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.killpg(proc.pid, sig)
-        except ProcessLookupError:
-            break
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            proc.poll()  # reaps the leader, which otherwise lingers in the group
-            if not _group_alive(proc.pid):
-                break
-            time.sleep(0.05)
-        if not _group_alive(proc.pid):
-            break
-    try:
-        proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        pass
 
 
 def _wait_for(predicate, timeout, what, proc=None):
@@ -143,7 +110,7 @@ class StaticServer:
 
     def close(self):
         if self.proc is not None:
-            _end_group(self.proc)
+            processes.end(self.proc, group=True)
             self.proc.stdout.close()
             self.proc = None
 
@@ -190,7 +157,7 @@ class Chromium:
         return self
 
     def close(self):
-        _end_group(self.proc)
+        processes.end(self.proc, group=True)
         self.proc = None
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
@@ -258,9 +225,11 @@ class Page:
         with tempfile.TemporaryDirectory() as tmp:
             png = os.path.join(tmp, "page.png")
             self.save_png(png)
-            data = subprocess.run(["convert", png, "-depth", "8", "rgb:-"],
-                                  capture_output=True, check=True).stdout
-        return Image(self.width, self.height, data)
+            image = Image.read_png(png)
+        if (image.width, image.height) != (self.width, self.height):
+            raise SessionError(f"the page's screenshot is {image.width}x{image.height}, "
+                               f"not {self.width}x{self.height}")
+        return image
 
     def save_png(self, path):
         self.session.request("screenshot", path=os.path.abspath(path))
@@ -320,7 +289,7 @@ class WebSession:
                 self.driver.stdin.close()
             except OSError:
                 pass
-            _end_group(self.driver)
+            processes.end(self.driver, group=True)
             self.driver.stdout.close()
             self.driver = None
         if self.browser is not None:
@@ -337,5 +306,5 @@ class WebSession:
 
 if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[1] != "install":
-        sys.exit("usage: webpage.py install DEST")
+        sys.exit("usage: python3 -m tools.webpage install DEST")
     install_puppeteer(sys.argv[2])

@@ -11,63 +11,15 @@ import ctypes
 import ctypes.util
 import os
 import shutil
-import signal
 import subprocess
 import time
+
+from tools import processes
+from tools.image import Image
 
 
 class SessionError(RuntimeError):
     pass
-
-
-class Image:
-    """An RGB screenshot, 8 bits a channel."""
-
-    def __init__(self, width, height, data):
-        if len(data) != width * height * 3:
-            raise SessionError(f"screenshot has {len(data)} bytes, expected {width * height * 3}")
-        self.width, self.height, self.data = width, height, data
-
-    @classmethod
-    def from_ppm(cls, data):
-        """An image from a binary PPM: "P6", width, height and the largest
-        value (255), each after white space, then one more and the RGB bytes."""
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos : pos + 1].isspace():
-                pos += 1
-            end = pos
-            while end < len(data) and not data[end : end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6" or fields[3] != b"255":
-            raise SessionError(f"not an 8-bit binary PPM: {b' '.join(fields)!r}")
-        return cls(int(fields[1]), int(fields[2]), data[pos + 1 :])
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.data[i : i + 3])
-
-    def save_png(self, path):
-        """Writes the image as PNG with ImageMagick."""
-        subprocess.run(
-            ["convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-", path],
-            input=self.data, check=True)
-
-
-def _kill(proc, timeout=5.0):
-    """Ends one process by its pid: SIGTERM, then SIGKILL, and reaps it."""
-    if proc.poll() is not None:
-        return
-    try:
-        proc.send_signal(signal.SIGTERM)
-        proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    except ProcessLookupError:
-        pass
 
 
 class XSession:
@@ -75,7 +27,7 @@ class XSession:
 
     with XSession(1024, 768) as x:
         proc = x.start([binary])
-        wid = x.wait_window("Quarn Software")
+        wid = x.wait_window(program.TITLE)
         img = x.screenshot()
     """
 
@@ -113,14 +65,20 @@ class XSession:
 
     def close(self):
         for proc in reversed(self._procs):
-            _kill(proc)
+            processes.end(proc)
         self._procs.clear()
         if self._xephyr is not None:
-            _kill(self._xephyr)
+            processes.end(self._xephyr)
             self._xephyr = None
         if self._xvfb is not None:
-            _kill(self._xvfb)
+            processes.end(self._xvfb)
             self._xvfb = None
+
+    def kill_server(self):
+        """Kills the X server at once (SIGKILL), as a crash of it would end it."""
+        server = self._xephyr or self._xvfb
+        server.kill()
+        server.wait()
 
     def _start_xvfb(self):
         self._xvfb, self.display = self._start_server(
@@ -159,7 +117,7 @@ class XSession:
             return proc, ":" + number.decode().strip()
         except BaseException:
             if proc is not None:
-                _kill(proc)
+                processes.end(proc)
             raise
         finally:
             os.close(read_fd)
@@ -250,6 +208,23 @@ class XSession:
             time.sleep(0.05)
             seen = self.geometry(wid)
         return seen
+
+    def focus(self):
+        """The window with the keyboard focus: the top-level window (the one
+        with a WM_CLASS) that holds it, or 0 when it is nowhere (or the root)."""
+        out = self.run(["xdotool", "getwindowfocus"], check=False).strip()
+        return int(out) if out.isdigit() else 0
+
+    def wait_focus(self, wid, timeout=20.0):
+        """Waits until window wid has the keyboard focus, which the window
+        manager hands a new window some time after mapping it: keys sent
+        before then go elsewhere."""
+        deadline = time.monotonic() + timeout
+        while self.focus() != wid:
+            if time.monotonic() > deadline:
+                raise SessionError(f"window {wid:#x} did not get the keyboard focus within "
+                                   f"{timeout:g} s (it is on {self.focus():#x})")
+            time.sleep(0.05)
 
     def cardinals(self, wid, name):
         """The 32-bit values of a window property (CARDINAL[] and the like),

@@ -1,23 +1,12 @@
-"""Paths of the programs under test, as CTest hands them over."""
+"""The test programs the end-to-end tests are given by CTest (the program
+itself is tools.program.binary())."""
 
-import os
-import sys
-
-
-def path(var):
-    value = os.environ.get(var)
-    if not value:
-        sys.exit(f"{var} is not set: run the tests through ctest")
-    return value
-
-
-def teatable():
-    return path("TEATABLE_BIN")
+from tools.program import setting
 
 
 def expected_frame_printer():
-    return path("TEATABLE_EXPECTED_FRAME")
+    return setting("TEATABLE_EXPECTED_FRAME")
 
 
 def cursor_probe():
-    return path("TEATABLE_CURSOR_PROBE")
+    return setting("TEATABLE_CURSOR_PROBE")

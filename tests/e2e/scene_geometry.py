@@ -11,10 +11,9 @@ clamped) and the floor (its normal points down: ambient light only).
 
 import math
 
-import gltrace
+from tools.scene_colours import FLOOR_RGB, is_mat
 
 FOV_Y = 120.0
-FLOOR_RGB = (51, 0, 0)  # 0.2 ambient of (1, 0, 0)
 
 # The teapot is drawn by GLUT, not by us: a conservative stand-in for what it
 # hides (its body and lid, and its spout and handle along x).
@@ -192,21 +191,6 @@ def teapot_pixel(image, view):
     return image.pixel(*view.project((view.table[0], 0.8, view.table[1])))
 
 
-def is_teapot_colour(rgb):
-    """The teapot's (0.5, 0.5, 0) lit: red and green alike, no blue."""
-    r, g, b = rgb
-    return r > 40 and g > 40 and abs(r - g) <= 30 and b <= 30
-
-
-def expected_frame(printer, offset, table_x, table_z, angle):
-    return gltrace.expected_frame(printer, offset, table_x, table_z, angle)
-
-
-def is_mat_blue(rgb):
-    r, g, b = rgb
-    return b >= 150 and r <= 30 and g <= 30
-
-
 def blue_pixels(image, view, mat_box, slack=3):
     """(inside, outside): blue pixels within the mat's projected bounds (grown by
     slack pixels) and elsewhere. The teapot hides most of the mat, so its visible
@@ -220,7 +204,7 @@ def blue_pixels(image, view, mat_box, slack=3):
     inside = outside = 0
     for py in range(image.height):
         for px in range(image.width):
-            if is_mat_blue(image.pixel(px, py)):
+            if is_mat(image.pixel(px, py)):
                 if x0 <= px <= x1 and y0 <= py <= y1:
                     inside += 1
                 else:

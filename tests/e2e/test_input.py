@@ -4,16 +4,15 @@ X server: the turning, pause, moves, and every way the program ends itself."""
 import time
 import unittest
 
-import gltrace
-import program
-from xsession import XSession
+from tests.e2e import gltrace, runs
+from tools.xsession import XSession
 
 WIDTH, HEIGHT = 800, 600
 
 
 def angles(frames):
     """The rotation of every frame that drew the scene."""
-    return [a for a in map(program.frame_angle, frames) if a is not None]
+    return [a for a in map(runs.frame_angle, frames) if a is not None]
 
 
 def advance(a, b):
@@ -23,7 +22,7 @@ def advance(a, b):
 
 class RotationTest(unittest.TestCase):
     def test_frames_turn_three_degrees_a_tick_and_wrap_from_360_to_3(self):
-        frames, seconds = program.traced_run(lambda x: time.sleep(7.5), WIDTH, HEIGHT)
+        frames, seconds = runs.traced_run(lambda x: time.sleep(7.5), WIDTH, HEIGHT)
         seen = angles(frames)
         self.assertGreater(len(seen), 100, "too few frames to judge the turning")
         # Frames before the first tick (the first one, and redraws on mapping
@@ -51,7 +50,7 @@ class KeysTest(unittest.TestCase):
             x.key("Return")
             time.sleep(0.5)
 
-        seen = angles(program.traced_run(actions, WIDTH, HEIGHT)[0])
+        seen = angles(runs.traced_run(actions, WIDTH, HEIGHT)[0])
         # The longest run of frames with one angle is the pause.
         best_start, best_len, i = 0, 0, 0
         while i < len(seen):
@@ -74,9 +73,9 @@ class KeysTest(unittest.TestCase):
             x.key("Right", "Right", "Up", "a", "Z", "z", "Z", "Down", "Down", "Left")
             time.sleep(0.5)
 
-        frames, _ = program.traced_run(actions, WIDTH, HEIGHT)
+        frames, _ = runs.traced_run(actions, WIDTH, HEIGHT)
         # Right x2, Left: x = 1; Up, Down x2: z = 1; a, Z, z, Z: offset = -1 - 1 + 3 = 1.
-        want = program.expected_program_calls(1.0, 1.0, 1.0, program.frame_angle(frames[-1]))
+        want = runs.expected_program_calls(1.0, 1.0, 1.0, runs.frame_angle(frames[-1]))
         self.assertIsNone(gltrace.first_difference(gltrace.program_calls(frames[-1]), want))
 
     def test_function_and_navigation_keys_do_nothing(self):
@@ -86,14 +85,14 @@ class KeysTest(unittest.TestCase):
                   "Shift_L", "Control_R", "Alt_L", "Num_Lock")
             time.sleep(0.5)
 
-        frames, _ = program.traced_run(actions, WIDTH, HEIGHT)
-        want = program.expected_program_calls(-1.0, 0.0, 0.0, program.frame_angle(frames[-1]))
+        frames, _ = runs.traced_run(actions, WIDTH, HEIGHT)
+        want = runs.expected_program_calls(-1.0, 0.0, 0.0, runs.frame_angle(frames[-1]))
         self.assertIsNone(gltrace.first_difference(gltrace.program_calls(frames[-1]), want))
 
     def test_unbound_character_keys_end_it_with_status_0(self):
         for keysym in ("Escape", "q", "space", "Tab", "BackSpace", "7", "Delete"):
             with self.subTest(key=keysym), XSession(WIDTH, HEIGHT) as x:
-                proc = program.start(x)
+                proc = runs.start(x)
                 x.key(keysym)
                 self.assertEqual(x.wait_exit(proc, 10), 0)
 
@@ -102,7 +101,7 @@ class PointerTest(unittest.TestCase):
     def test_a_jump_of_six_pixels_on_either_axis_ends_it(self):
         for axis, jump in (("x", (6, 0)), ("y", (0, -6))):
             with self.subTest(axis=axis), XSession(WIDTH, HEIGHT) as x:
-                proc = program.start(x)
+                proc = runs.start(x)
                 x.move_pointer(400, 300)
                 x.move_pointer(405, 295)  # 5 on both axes: stays
                 time.sleep(0.3)
@@ -112,7 +111,7 @@ class PointerTest(unittest.TestCase):
 
     def test_creeping_far_in_small_steps_does_not_end_it(self):
         with XSession(WIDTH, HEIGHT) as x:
-            proc = program.start(x)
+            proc = runs.start(x)
             for i in range(60):
                 x.move_pointer(100 + 5 * i, 500 - 4 * i)
             time.sleep(0.3)
@@ -120,7 +119,7 @@ class PointerTest(unittest.TestCase):
 
     def test_clicks_and_a_drag_do_not_end_it_but_the_next_plain_move_does(self):
         with XSession(WIDTH, HEIGHT) as x:
-            proc = program.start(x)
+            proc = runs.start(x)
             x.move_pointer(400, 300)
             x.click(1)
             x.click(3)

@@ -6,13 +6,10 @@ import tempfile
 import time
 import unittest
 
-import e2e_config
-import gltrace
-import program
-import scene_geometry
-from xsession import XSession
+from tests.e2e import e2e_config, gltrace, runs, scene_geometry
+from tools import program, scene_colours
+from tools.xsession import XSession
 
-TITLE = program.TITLE
 WIDTH, HEIGHT = 1024, 768
 
 
@@ -26,8 +23,8 @@ class WindowTest(unittest.TestCase):
         with XSession(WIDTH, HEIGHT) as x:
             x.move_pointer(WIDTH // 2, HEIGHT // 2)
             self.assertGreater(visible_cursor_pixels(x), 0, "the root window shows a pointer")
-            proc = x.start([e2e_config.teatable()])
-            wid = x.wait_window(TITLE, proc=proc)
+            proc = x.start([program.binary()])
+            wid = x.wait_window(program.TITLE, proc=proc)
             self.assertEqual(x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT)), (0, 0, WIDTH, HEIGHT))
             x.move_pointer(WIDTH // 2 + 3, HEIGHT // 2 + 3)  # a creep, no exit
             self.assertEqual(visible_cursor_pixels(x), 0, "pointer visible over the window")
@@ -46,8 +43,8 @@ class WindowTest(unittest.TestCase):
             time.sleep(0.3)
             shots[-7.0] = x.screenshot()
 
-        frames, _ = program.traced_run(actions, WIDTH, HEIGHT)
-        angle = program.frame_angle(frames[-1])
+        frames, _ = runs.traced_run(actions, WIDTH, HEIGHT)
+        angle = runs.frame_angle(frames[-1])
 
         printer = e2e_config.expected_frame_printer()
         for (offset, image), mat_pixels in zip(shots.items(), (2, 20)):
@@ -65,20 +62,19 @@ class WindowTest(unittest.TestCase):
                     image, view, scene_geometry.mat_box(scene_geometry.scene_boxes(frame)[0]))
                 self.assertGreaterEqual(inside, mat_pixels, "too little of the mat shows")
                 self.assertEqual(outside, 0, "blue away from the mat")
-                self.assertTrue(scene_geometry.is_teapot_colour(
-                    scene_geometry.teapot_pixel(image, view)))
+                self.assertTrue(scene_colours.is_teapot(scene_geometry.teapot_pixel(image, view)))
 
     def test_close_through_the_window_manager_ends_it(self):
         with XSession(WIDTH, HEIGHT) as x:
-            proc = x.start([e2e_config.teatable()])
-            x.wait_window(TITLE, proc=proc)
-            x.close_window(TITLE)
+            proc = x.start([program.binary()])
+            x.wait_window(program.TITLE, proc=proc)
+            x.close_window(program.TITLE)
             self.assertEqual(x.wait_exit(proc, 10), 0)
 
 
 class GlStreamTest(unittest.TestCase):
     def test_first_frame_is_the_expected_call_stream(self):
-        frames, _ = program.traced_run(lambda x: time.sleep(1.0), WIDTH, HEIGHT)
+        frames, _ = runs.traced_run(lambda x: time.sleep(1.0), WIDTH, HEIGHT)
         self.assertGreater(len(frames), 0, "no frame was swapped")
         first = frames[0]
         ours = gltrace.program_calls(first)
@@ -98,9 +94,9 @@ class GlStreamTest(unittest.TestCase):
 
         # The start-up state; the first frame usually comes before the first
         # tick, but mapping the window may take longer than one.
-        angle = program.frame_angle(first)
+        angle = runs.frame_angle(first)
         self.assertIn(angle, [3.0 * n for n in range(11)])
-        self.assertIsNone(gltrace.first_difference(rest, program.expected_program_calls(
+        self.assertIsNone(gltrace.first_difference(rest, runs.expected_program_calls(
             -1.0, 0.0, 0.0, angle)))
 
         # The teapot: drawn by GLUT after its colour, before the swap.

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Checks the Debian package made by scripts/package without installing it:
 control fields, a Depends line that matches the libraries the program really
 links, file owners and modes, checksums, a stripped program, and the same
@@ -12,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-import layout
+from tests.package import layout
 
 ROOT_OWNED = "root/root"
 

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Unpacks the package into a temporary folder (dpkg -x: nothing on the
 machine changes), starts the unpacked /usr/games/teatable in a private X
 session, checks that it draws the scene, and that Esc ends it with status 0.
@@ -14,14 +13,11 @@ import tempfile
 import time
 from collections import Counter
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
-from scene_colours import is_black, is_chair, is_floor, is_table  # noqa: E402
-from xsession import XSession, require_tools  # noqa: E402
+from tests.package import layout
+from tools import program
+from tools.scene_colours import is_black, is_chair, is_floor, is_table
+from tools.xsession import SessionError, XSession, require_tools
 
-import layout  # noqa: E402
-
-TITLE = "Quarn Software"
 WIDTH, HEIGHT = 1024, 768
 SHOTS = 3  # screenshots taken, some frames apart; each must hold
 
@@ -71,7 +67,8 @@ SCENE_CHECKS = [
 ]
 
 
-def scene_problems(image):
+def failed_checks(image):
+    """What of SCENE_CHECKS the image fails."""
     bad = []
     for what, wanted, box, least, spread in SCENE_CHECKS:
         n, mean_x = count(image, wanted, box)
@@ -100,7 +97,7 @@ def run_checks(binary, save_dir):
     problems = []
     with XSession(WIDTH, HEIGHT) as x:
         proc = x.start([binary], stdin=subprocess.DEVNULL)
-        wid = x.wait_window(TITLE, proc=proc)
+        wid = x.wait_window(program.TITLE, proc=proc)
         geometry = x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT))
         if geometry != (0, 0, WIDTH, HEIGHT):
             problems.append(f"window geometry {geometry}, want full screen")
@@ -108,7 +105,7 @@ def run_checks(binary, save_dir):
         for shot in range(SHOTS):
             time.sleep(0.3)
             image = x.screenshot()
-            bad = scene_problems(image)
+            bad = failed_checks(image)
             if bad:
                 path = os.path.join(save_dir, f"teatable-deb-run-{shot}.png")
                 image.save_png(path)
@@ -116,11 +113,16 @@ def run_checks(binary, save_dir):
         if proc.poll() is not None:
             problems.append(f"teatable ended by itself with {proc.returncode}")
         else:
-            x.key("Escape")
-            status = x.wait_exit(proc, 10)
-            if status != 0:
-                problems.append(f"after Esc: exit status {status}, want 0 "
-                                f"({'still running' if status is None else 'ended'})")
+            try:
+                x.wait_focus(wid)  # Esc goes where the focus is
+            except SessionError as err:
+                problems.append(str(err))
+            else:
+                x.key("Escape")
+                status = x.wait_exit(proc, 10)
+                if status != 0:
+                    problems.append(f"after Esc: exit status {status}, want 0 "
+                                    f"({'still running' if status is None else 'ended'})")
     return problems
 
 

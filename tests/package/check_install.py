@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Installs a build into a throwaway staging tree (DESTDIR, prefix /usr) and
 checks that every file a Linux desktop needs is there and valid."""
 
@@ -8,7 +7,7 @@ import subprocess
 import sys
 import tempfile
 
-import layout
+from tests.package import layout
 
 
 def main():

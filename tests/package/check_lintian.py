@@ -1,16 +1,15 @@
-#!/usr/bin/env python3
 """Runs lintian on the package: no errors allowed; warnings and lesser tags
 are printed so that a run shows what remains."""
 
 import subprocess
 import sys
 
-import layout
+from tests.package import layout
 
 
 def main():
     if len(sys.argv) != 2:
-        raise SystemExit("usage: check_lintian.py DEB")
+        raise SystemExit("usage: python3 -m tests.package.check_lintian DEB")
     layout.require("lintian")
     res = subprocess.run(
         ["lintian", "--fail-on", "error", "--display-info", "--display-experimental",

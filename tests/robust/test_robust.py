@@ -13,11 +13,9 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import e2e_config  # noqa: E402
-import gltrace  # noqa: E402
-import program  # noqa: E402
-from xsession import XSession  # noqa: E402
+from tests.e2e import gltrace, runs
+from tools import program
+from tools.xsession import XSession
 
 HANG_S = 20  # far beyond anything a working program needs
 
@@ -61,7 +59,7 @@ class NoDisplayTest(unittest.TestCase):
                 if display:
                     env["DISPLAY"] = display
                 try:
-                    res = subprocess.run([e2e_config.teatable()], env=env, cwd=cwd,
+                    res = subprocess.run([program.binary()], env=env, cwd=cwd,
                                          capture_output=True, text=True, timeout=HANG_S,
                                          stdin=subprocess.DEVNULL)
                 except subprocess.TimeoutExpired:
@@ -76,9 +74,9 @@ class NoDisplayTest(unittest.TestCase):
 class EndingTest(unittest.TestCase):
     def test_killing_the_x_server_ends_it_without_hanging_or_spinning(self):
         with XSession(800, 600) as x:
-            proc = program.start(x)
+            proc = runs.start(x)
             cpu_before = cpu_seconds(proc.pid)
-            x._xvfb.kill()  # our own Xvfb, by its pid
+            x.kill_server()
             status, cpu_total = wait_reaped(proc, HANG_S)
             self.assertIsNotNone(status, f"still running {HANG_S} s after its X server died")
             cpu_after = cpu_total - cpu_before
@@ -91,7 +89,7 @@ class EndingTest(unittest.TestCase):
     def test_sigterm_and_sigint_end_it_promptly(self):
         for sig in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(sig.name), XSession(640, 480) as x:
-                proc = program.start(x)
+                proc = runs.start(x)
                 proc.send_signal(sig)
                 status = x.wait_exit(proc, HANG_S)
                 self.assertEqual(status, -sig, f"after {sig.name}")
@@ -114,7 +112,7 @@ class TinyWindowTest(unittest.TestCase):
             x.run(["xdotool", "windowsize", str(wid), "320", "240"])
             time.sleep(0.5)  # and after it
 
-        frames, _ = program.traced_run(squeeze, 640, 480)
+        frames, _ = runs.traced_run(squeeze, 640, 480)
         calls = [c for f in frames for c in f]
         viewports = [i for i, c in enumerate(calls) if c[0] == "glViewport" and c[1][2:] == [1, 1]]
         self.assertTrue(viewports, "no reshape to 1x1 reached the program")

@@ -8,9 +8,10 @@ import os
 import tempfile
 import unittest
 
-import web_config
-from webpage import WebSession
-from xsession import Image, XSession
+from tests.web import web_config
+from tools.image import Image
+from tools.webpage import WebSession
+from tools.xsession import XSession
 
 MAX_SHARE = 0.001  # of the frame's pixels
 LEVELS = 2         # per channel, 0-255
@@ -23,11 +24,6 @@ CASES = [
     (1280, 720, 183.0, 0.0, 0.0, -1.0),
     (1280, 720, 300.0, 2.0, -1.0, 1.0),  # table moved, view shifted
 ]
-
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        return Image.from_ppm(f.read())
 
 
 def differing(a, b):
@@ -57,7 +53,7 @@ class FrameTest(unittest.TestCase):
         out = os.path.join(self.tmp, f"native-{width}x{height}-{angle:g}.ppm")
         self.x.run([web_config.native_frame(), str(width), str(height), repr(angle),
                     repr(table_x), repr(table_z), repr(offset), out], timeout=60)
-        return read_ppm(out)
+        return Image.read_ppm(out)
 
     def browser(self, page, angle, table_x, table_z, offset):
         web_config.set_state(page, animate=0, angle=angle, table_x=table_x, table_z=table_z,

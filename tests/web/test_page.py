@@ -7,10 +7,10 @@ to no console errors."""
 import time
 import unittest
 
-import scene_colours
-import web_config
-from web_config import ANGLE, ANIMATE, MOUSE_X, TABLE_X, TABLE_Z, VIEW_OFFSET, get
-from webpage import WebSession
+from tests.web import web_config
+from tests.web.web_config import ANGLE, ANIMATE, MOUSE_X, TABLE_X, TABLE_Z, VIEW_OFFSET, get
+from tools import program, scene_colours
+from tools.webpage import WebSession
 
 WIDTH, HEIGHT = 800, 600
 
@@ -61,7 +61,7 @@ class StartTest(WebTestCase):
     def test_starts_at_once_filling_the_window_with_the_pointer_hidden(self):
         page = self.open(1024, 640)
         self.assertLess(page.first_frame_ms, 20000)
-        self.assertEqual(page.eval("document.title"), "Quarn Software")
+        self.assertEqual(page.eval("document.title"), program.TITLE)
         canvas = page.eval("""(() => { const c = document.getElementById('scene');
             const r = c.getBoundingClientRect();
             return [c.width, c.height, r.left, r.top, r.width, r.height]; })()""")

@@ -3,12 +3,11 @@
 32-bit images and GLUT_ICON naming the same images, the application manifest
 and the version information; the screen saver's name."""
 
-import os
-import sys
 import unittest
 import xml.etree.ElementTree as ET
 
-import pe_file
+from tests.windows import pe_file
+from tools.program import VENDOR, setting
 
 GUI_SUBSYSTEM = 2
 ICON_SIZES = [256, 128, 72, 64, 48, 32, 24, 16]
@@ -29,13 +28,6 @@ SUPPORTED_OS = {
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
 }
 VFT_APP = 1
-
-
-def setting(var):
-    value = os.environ.get(var)
-    if not value:
-        sys.exit(f"{var} is not set: run the tests through ctest")
-    return value
 
 
 class PeChecks:
@@ -117,7 +109,7 @@ class PeChecks:
                 self.assertEqual(fixed[f"{field}_version_ls"], patch << 16)
         self.assertEqual(fixed["type"], VFT_APP)
         text = ".".join(map(str, self.version))
-        want = {"CompanyName": "Quarn Software", "FileDescription": "Tea Table",
+        want = {"CompanyName": VENDOR, "FileDescription": "Tea Table",
                 "ProductName": "Tea Table", "FileVersion": text, "ProductVersion": text,
                 "OriginalFilename": self.FILE_NAME, "InternalName": "teatable"}
         self.assertEqual({k: strings.get(k) for k in want}, want)

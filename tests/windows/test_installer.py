@@ -6,22 +6,18 @@ with 0, then a silent uninstall that leaves nothing behind."""
 import os
 import shutil
 import subprocess
-import sys
 import time
 import unittest
 import zipfile
 
-import scene_colours
-import wine_env
+from tests.windows import wine_env
+from tools import program, scene_colours
+from tools.program import VENDOR, setting
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_config import path as setting  # noqa: E402
-
-TITLE = "Quarn Software"
 INSTALL_TIMEOUT = 120  # generous: only catches a hang
 EXIT_TIMEOUT = 20
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TeaTable"
-SETTINGS_KEY = r"HKLM\Software\Quarn Software\TeaTable"
+SETTINGS_KEY = rf"HKLM\Software\{VENDOR}\TeaTable"
 INSTALL_DIR = r"C:\Program Files\Tea Table"
 
 
@@ -100,16 +96,15 @@ class InstallerTest(unittest.TestCase):
             entry = self.registry(UNINSTALL_KEY)
             self.assertIsNotNone(entry, "no uninstall entry")
             want = {"DisplayName": "Tea Table", "DisplayVersion": version(),
-                    "Publisher": "Quarn Software",
+                    "Publisher": VENDOR,
                     "DisplayIcon": INSTALL_DIR + r"\teatable.exe",
                     "UninstallString": f'"{INSTALL_DIR}\\Uninstall.exe"'}
             self.assertEqual({k: entry.get(k) for k in want}, want)
 
             # The installed program, started from its installed place.
             proc = wine_env.start(x, [INSTALL_DIR + r"\teatable.exe"])
-            wid = x.wait_window(TITLE, timeout=INSTALL_TIMEOUT, proc=proc)
-            self.assertEqual(x.wait_geometry(wid, (0, 0, x.width, x.height)),
-                             (0, 0, x.width, x.height))
+            # Full screen, and the keyboard focus for the key that ends it.
+            program.wait_shown(x, proc, timeout=INSTALL_TIMEOUT)
             time.sleep(0.5)
             self.assertEqual(scene_colours.scene_problems(x.screenshot()), [])
             x.key("q")

@@ -5,24 +5,21 @@ preview pane whose real handles go on the saver's command line.
 Each argument form of a mode is one row of that mode's table, run in one
 private X session: /s and friends run the scene full screen; /p draws the
 turning scene in the pane, at its size, without ever showing a window of its
-own, and ends once the pane is destroyed; /c shows a dialog owned by the
-settings window, and no scene, and ends with 0 when it is dismissed."""
+own, and ends once the pane is destroyed; /c, and no argument at all (as
+Windows' convention has it), show a dialog owned by the settings window, and
+no scene, and end with 0 when it is dismissed."""
 
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-import scene_colours
-import wine_env
+from tests.windows import wine_env
+from tools import processes, program, scene_colours
+from tools.program import setting
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_config import path as setting  # noqa: E402
-
-SCENE_TITLE = "Quarn Software"
 SETTINGS_TITLE = "Screen Saver Settings"
 DIALOG_TITLE = "Tea Table"
 START_TIMEOUT = 60  # Wine's start-up, generous: only catches a hang
@@ -127,8 +124,7 @@ class RootWatch:
 
     def shown(self):
         """(window, x, y, width, height) of each window created and shown meanwhile."""
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
+        processes.end(self.proc)
         self.out.seek(0)
         events, current = [], None
         for line in self.out.read().splitlines():
@@ -170,15 +166,19 @@ class ScreenSaverTest(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
 
+    def started(self, x, arguments):
+        """The stand-in for this argument pattern, once it has started the saver."""
+        settings = StandIn(x, arguments, self.folder.name)
+        settings.start_saver()
+        return settings
+
     def test_saver_arguments_run_the_scene_full_screen(self):
         with wine_env.desktop() as x:
-            for arguments in ("", "/s", "-s", "/S"):
+            for arguments in ("/s", "-s", "/S"):
                 with self.subTest(arguments=arguments):
-                    settings = StandIn(x, arguments, self.folder.name)
-                    settings.start_saver()
-                    wid = x.wait_window(SCENE_TITLE, timeout=START_TIMEOUT)
-                    self.assertEqual(x.wait_geometry(wid, (0, 0, x.width, x.height)),
-                                     (0, 0, x.width, x.height))
+                    settings = self.started(x, arguments)
+                    # Full screen, and the keyboard focus for the key that ends it.
+                    program.wait_shown(x, timeout=START_TIMEOUT)
                     time.sleep(0.5)
                     self.assertEqual(scene_colours.scene_problems(x.screenshot()), [])
                     x.key("q")
@@ -239,23 +239,24 @@ class ScreenSaverTest(unittest.TestCase):
         with wine_env.desktop() as x:
             for arguments in ("/x", "/p", "/p:notanumber", "s"):
                 with self.subTest(arguments=arguments):
-                    settings = StandIn(x, arguments, self.folder.name)
-                    settings.start_saver()
+                    settings = self.started(x, arguments)
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 1)
                     settings.finish()
                     self.assertEqual(settings.top_levels(), [])
 
     def test_settings_arguments_show_a_dialog_owned_by_the_window(self):
         with wine_env.desktop() as x:
-            for arguments in ("/c", "/c:{window}", "/C"):
+            for arguments in ("/c", "/c:{window}", "/C", ""):
                 with self.subTest(arguments=arguments):
-                    settings = StandIn(x, arguments, self.folder.name)
-                    settings.start_saver()
+                    settings = self.started(x, arguments)
                     dialog = x.wait_window(DIALOG_TITLE, timeout=START_TIMEOUT)
                     # Owned by the settings window, for Windows and for X.
                     transient = x.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"])
                     self.assertIn(hex(settings.wid), transient)
-                    self.assertEqual(x.find_windows(SCENE_TITLE), [])
+                    self.assertEqual(x.find_windows(program.TITLE), [])
+                    # Enter dismisses it once the dialog has the keyboard
+                    # focus, which comes some time after it shows.
+                    x.wait_focus(dialog, timeout=START_TIMEOUT)
                     x.key("Return")
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 0)
                     settings.finish()
@@ -266,12 +267,6 @@ class TwoMonitorTest(unittest.TestCase):
     HEADS = [(1920, 1080), (1280, 1024)]  # side by side: the second at (1920, 0)
     DESKTOP = "#3a6ea5"  # the root window's colour, where nothing covers it
     DESKTOP_RGB = (0x3A, 0x6E, 0xA5)
-
-    def region(self, image, left, width, height):
-        """The picture of one head, as an image of its own."""
-        rows = [image.data[(y * image.width + left) * 3 : (y * image.width + left + width) * 3]
-                for y in range(height)]
-        return type(image)(width, height, b"".join(rows))
 
     def wine_monitors(self, x):
         """(left, top, right, bottom, primary) of each monitor Wine reports."""
@@ -295,7 +290,7 @@ class TwoMonitorTest(unittest.TestCase):
             if monitors != [(0, 0, w0, h0, 1), (w0, 0, w0 + w1, h1, 0)]:
                 self.skipTest(f"Wine sees the two heads as the monitors {monitors}")
             x.run(["xsetroot", "-solid", self.DESKTOP])
-            second = self.region(x.screenshot(), w0, w1, h1)
+            second = x.screenshot().crop(w0, 0, w1, h1)
             self.assertEqual(second.pixel(w1 // 2, h1 // 2), self.DESKTOP_RGB)
             for ending in ("pointer", "key"):
                 with self.subTest(ending=ending):
@@ -310,8 +305,7 @@ class TwoMonitorTest(unittest.TestCase):
                                  if x.geometry(wid)[0] == w0]
                         self.assertEqual(len(blank), 1, "no one window on the second monitor")
                         x.run(["xdotool", "windowactivate", "--sync", str(blank[0])])
-                        focus = int(x.run(["xdotool", "getwindowfocus"]))
-                        self.assertEqual(focus, blank[0], "the keys would go elsewhere")
+                        x.wait_focus(blank[0], timeout=START_TIMEOUT)
                         x.key("Return", "Right")
                         self.assertIsNone(x.wait_exit(proc, 1.5), "Enter or Right ended it")
                         x.key("q")
@@ -322,15 +316,17 @@ class TwoMonitorTest(unittest.TestCase):
         monitor and the second is black."""
         (w0, h0), (w1, h1) = self.HEADS
         proc = wine_env.start(x, [setting("TEATABLE_WINDOWS_SCR"), "/s"])
-        wid = x.wait_window(SCENE_TITLE, timeout=START_TIMEOUT, proc=proc)
+        # Which of its windows gets the focus is no matter here: the key case
+        # gives it to the black window first.
+        wid = x.wait_window(program.TITLE, timeout=START_TIMEOUT, proc=proc)
         self.assertEqual(x.wait_geometry(wid, (0, 0, w0, h0)), (0, 0, w0, h0))
         time.sleep(1.0)
         shot = x.screenshot()
         folder = os.environ.get("TEATABLE_SAVE_PREVIEW")  # to look at it
         if folder:
             shot.save_png(os.path.join(folder, "two-monitors.png"))
-        self.assertEqual(scene_colours.scene_problems(self.region(shot, 0, w0, h0)), [])
-        second = self.region(shot, w0, w1, h1)
+        self.assertEqual(scene_colours.scene_problems(shot.crop(0, 0, w0, h0)), [])
+        second = shot.crop(w0, 0, w1, h1)
         lit = sum(not scene_colours.is_black(second.pixel(px, py))
                   for py in range(0, h1, 4) for px in range(0, w1, 4))
         self.assertEqual(lit, 0, "pixels of the second monitor (1 in 16 looked at) not black")

@@ -3,20 +3,14 @@ its full-screen window, the scene drawn through Wine's opengl32 (Mesa
 llvmpipe underneath), and the keys and pointer moves that end it or not."""
 
 import os
-import sys
 import tempfile
 import time
 import unittest
 
-import pe_file
-import wine_env
+from tests.e2e import e2e_config, gltrace, scene_geometry
+from tests.windows import pe_file, wine_env
+from tools import program, scene_colours
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import e2e_config  # noqa: E402
-import gltrace  # noqa: E402
-import scene_geometry  # noqa: E402
-
-TITLE = "Quarn Software"
 WIDTH, HEIGHT = wine_env.WIDTH, wine_env.HEIGHT
 WINDOW_TIMEOUT = 120  # Wine's start-up, generous: only catches a hang
 EXIT_TIMEOUT = 20
@@ -62,13 +56,14 @@ def likely_angles(image, boxes):
 
 class WineTest(unittest.TestCase):
     def start_teatable(self, x):
-        """Starts the program; returns the process once its window covers the screen."""
+        """Starts the program; returns the process once its window covers the
+        screen and has the keyboard focus."""
         started = time.monotonic()
         proc = wine_env.start(x, [wine_env.exe()])
-        wid = x.wait_window(TITLE, timeout=WINDOW_TIMEOUT, proc=proc)
+        x.wait_window(program.TITLE, timeout=WINDOW_TIMEOUT, proc=proc)
         shown = time.monotonic() - started
-        self.assertEqual(x.wait_geometry(wid, (0, 0, WIDTH, HEIGHT)), (0, 0, WIDTH, HEIGHT))
-        print(f"wine: window after {shown:.2f} s, full screen after "
+        program.wait_shown(x, proc, timeout=WINDOW_TIMEOUT)
+        print(f"wine: window after {shown:.2f} s, full screen with the focus after "
               f"{time.monotonic() - started:.2f} s")
         return proc
 
@@ -89,7 +84,7 @@ class WineTest(unittest.TestCase):
             view = scene_geometry.View(WIDTH, HEIGHT, angle=float(angle))
             counts, bad = scene_geometry.check(image, view, frame)
             teapot = scene_geometry.teapot_pixel(image, view)
-            if not bad and scene_geometry.is_teapot_colour(teapot) and all(
+            if not bad and scene_colours.is_teapot(teapot) and all(
                     counts.get(what, 0) > 0 for what in ("floor", "chair", "table")):
                 print(f"wine: the scene at angle {angle} ({counts})")
                 return
@@ -110,7 +105,7 @@ class WineTest(unittest.TestCase):
                   if pe_file.describe_icon_image(e["image"])[0] == "dib"}
         with wine_env.desktop() as x:
             proc = self.start_teatable(x)
-            values = x.cardinals(x.wait_window(TITLE), "_NET_WM_ICON")
+            values = x.cardinals(x.wait_window(program.TITLE), "_NET_WM_ICON")
             x.key("Escape")
             self.assertEqual(x.wait_exit(proc, EXIT_TIMEOUT), 0)
         shown = {}

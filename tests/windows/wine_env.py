@@ -5,12 +5,10 @@ Wine in a private X session."""
 import contextlib
 import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e_config import path as setting  # noqa: E402
-from xsession import XSession  # noqa: E402
+from tools.program import setting
+from tools.xsession import XSession
 
 WIDTH, HEIGHT = 1024, 768
 

@@ -1,7 +1,7 @@
 """Renders the program in a private X session and saves a square crop around
 the table and chairs, the artwork of the application icon.
 
-usage: scene_shot.py BINARY OUT.png
+usage: python3 -m tools.scene_shot BINARY OUT.png
 
 The scene turns while it runs: Enter pauses it as soon as the window is up,
 a few degrees from the front view (the chairs side-on, the table square to the
@@ -14,17 +14,12 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import XSession  # noqa: E402
+from tools import program
+from tools.scene_colours import is_object
+from tools.xsession import XSession
 
 WIDTH, HEIGHT = 1024, 768
 MARGIN = 1.2  # side of the square / longest side of the objects' box
-
-
-def is_object(px):
-    # Background is black and the floor a dark red: the chairs, table, mat and
-    # teapot are everything with some green or blue in it.
-    return px[1] > 40 or px[2] > 40
 
 
 def bounding_box(img):
@@ -43,7 +38,7 @@ def main():
     binary, out = sys.argv[1], sys.argv[2]
     with XSession(WIDTH, HEIGHT) as x:
         proc = x.start([binary])
-        x.wait_window("Quarn Software", proc=proc)
+        program.wait_shown(x, proc)
         x.key("Return")
         time.sleep(0.5)
         img = x.screenshot()

@@ -5,38 +5,37 @@ import subprocess
 import tempfile
 import time
 
-import e2e_config
-import gltrace
-from xsession import XSession
-
-TITLE = "Quarn Software"
+from tests.e2e import e2e_config, gltrace
+from tools import program
+from tools.xsession import XSession
 
 
 def start(x, argv=None):
-    """Starts the program in session x and waits until its window covers the screen."""
-    proc = x.start(argv or [e2e_config.teatable()], stdout=subprocess.DEVNULL,
+    """Starts the program in session x; returns its process once its window
+    covers the screen and has the keyboard focus."""
+    proc = x.start(argv or [program.binary()], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
-    wid = x.wait_window(TITLE, proc=proc, timeout=30)
-    x.wait_geometry(wid, (0, 0, x.width, x.height))
+    program.wait_shown(x, proc)
     time.sleep(0.3)  # a few frames and ticks
     return proc
 
 
 def traced_run(actions, width, height):
-    """Runs the program under apitrace in a new session, does actions(session),
-    closes the window through the window manager and returns (frames, seconds
-    the window was up). The program must end with status 0 on the close."""
+    """Runs the program under apitrace in a new session, does actions(session)
+    once its window covers the screen and has the keyboard focus, closes the
+    window through the window manager and returns (frames, seconds the window
+    was up). The program must end with status 0 on the close."""
     with tempfile.TemporaryDirectory() as tmp, XSession(width, height) as x:
         trace_file = os.path.join(tmp, "run.trace")
-        proc = gltrace.trace([e2e_config.teatable()], trace_file, x, stdout=subprocess.DEVNULL,
+        proc = gltrace.trace([program.binary()], trace_file, x, stdout=subprocess.DEVNULL,
                              stderr=subprocess.DEVNULL)
-        wid = x.wait_window(TITLE, proc=proc, timeout=30)
+        x.wait_window(program.TITLE, proc=proc, timeout=30)
         began = time.monotonic()
-        x.wait_geometry(wid, (0, 0, width, height))
+        program.wait_shown(x, proc)
         actions(x)
         if proc.poll() is not None:
             raise AssertionError(f"the program ended during the run ({proc.returncode})")
-        x.close_window(TITLE)
+        x.close_window(program.TITLE)
         seconds = time.monotonic() - began
         status = x.wait_exit(proc, 20)
         if status != 0:

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Soak: teatable under a stream of random input that must not end it (Enter,
 arrows, A/Z, unbound special keys, pointer creep of at most 5 pixels an event,
 window resizes) in a private X session, sampling its resident memory every
@@ -7,7 +6,7 @@ second. Prints the memory growth and the turn angles seen.
 Fails only if the program dies, stops answering, or its RSS grows by more than
 --max-growth-mib after the warm-up.
 
-usage: soak.py --program BIN --probe SO [--minutes M] [--max-growth-mib N]
+usage: python3 -m tools.soak --program BIN --probe SO [--minutes M] [--max-growth-mib N]
 """
 
 import argparse
@@ -18,10 +17,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from xsession import XSession  # noqa: E402
+from tools import program
+from tools.xsession import XSession
 
-TITLE = "Quarn Software"
 SCREEN = (1024, 768)
 KEYS = (["Return"] * 2 + ["Left", "Right", "Up", "Down", "a", "A", "z", "Z"]
         + [f"F{n}" for n in range(1, 13)] + ["Home", "End", "Prior", "Next", "Insert"])
@@ -134,8 +132,7 @@ def main():
         proc = x.start([os.path.abspath(args.program)],
                        env={"LD_PRELOAD": os.path.abspath(args.probe),
                             "TEATABLE_ANGLE_LOG": angle_log})
-        wid = x.wait_window(TITLE, proc=proc, timeout=30)
-        x.wait_geometry(wid, (0, 0) + SCREEN)
+        wid = program.wait_shown(x, proc)
         driver = Driver(x, wid, rng)
         driver.leave_full_screen()
         # The warm-up goes through the extreme sizes first, so that the buffers

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Runs the program in a private virtual X server (Xvfb + openbox), waits for
 its full-screen window and a drawn frame, and saves a screenshot once the
 picture shows the scene. Everything it started is ended on the way out.
@@ -7,9 +6,9 @@ When no window appears, the program ends early, or the picture never shows
 the scene, it says so in one line on stderr and exits with 1; a screenshot of
 what was on the screen, if any, goes next to FILE as <FILE>-failed.png.
 
-usage: headless_run.py [--size WxH] [--seconds S] [--keys KEY...] [--title T]
-                       [--window-timeout S] [--frame-timeout S]
-                       --png FILE -- PROGRAM [ARGS...]
+usage: python3 -m tools.headless_run [--size WxH] [--seconds S] [--keys KEY...] [--title T]
+                                    [--window-timeout S] [--frame-timeout S]
+                                    --png FILE -- PROGRAM [ARGS...]
 """
 
 import argparse
@@ -17,9 +16,10 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from scene_colours import scene_problems, shares  # noqa: E402
-from xsession import SessionError, XSession  # noqa: E402
+from tools import program
+from tools.image import ImageError
+from tools.scene_colours import scene_problems, shares
+from tools.xsession import SessionError, XSession
 
 
 class RunFailed(Exception):
@@ -52,6 +52,14 @@ def show_scene(x, proc, args, name):
         raise RunFailed(f"{name}'s window stayed at {geometry[2]}x{geometry[3]}+{geometry[0]}+"
                         f"{geometry[1]}, not full screen ({x.width}x{x.height})")
     if args.keys:
+        # Keys go where the focus is, which the window manager hands the new
+        # window some time after mapping it.
+        try:
+            x.wait_focus(wid, timeout=args.frame_timeout)
+        except SessionError:
+            check_running(proc, name, "before its window got the keyboard focus")
+            raise RunFailed(f"{name}'s window did not get the keyboard focus within "
+                            f"{args.frame_timeout:g} s") from None
         x.key(*args.keys)
     while time.monotonic() < started + args.seconds:
         check_running(proc, name, f"within {args.seconds:g} s")
@@ -79,7 +87,7 @@ def main():
     parser.add_argument("--png", required=True)
     parser.add_argument("--keys", nargs="*", default=[],
                         help="keys (X keysyms) to press once the window is up")
-    parser.add_argument("--title", default="Quarn Software")
+    parser.add_argument("--title", default=program.TITLE)
     parser.add_argument("--window-timeout", type=float, default=60.0,
                         help="seconds allowed for the window to appear")
     parser.add_argument("--frame-timeout", type=float, default=10.0,
@@ -87,24 +95,24 @@ def main():
                              "for the scene to show")
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
-    program = args.program[1:] if args.program[:1] == ["--"] else args.program
-    if not program:
+    argv = args.program[1:] if args.program[:1] == ["--"] else args.program
+    if not argv:
         parser.error("no program given")
     width, height = (int(v) for v in args.size.split("x"))
-    name = os.path.basename(program[0])
+    name = os.path.basename(argv[0])
 
     for stale in (args.png, failed_png(args.png)):
         if os.path.exists(stale):
             os.remove(stale)
     try:
         with XSession(width, height) as x:
-            proc = x.start(program)
+            proc = x.start(argv)
             print(f"running {name} on the virtual display {x.display} ({width}x{height})",
                   file=sys.stderr)
             image = show_scene(x, proc, args, name)
             check_running(proc, name, "before its picture was saved")
             image.save_png(args.png)
-    except (RunFailed, SessionError, OSError) as err:
+    except (RunFailed, SessionError, ImageError, OSError) as err:
         print(f"headless run failed: {err}", file=sys.stderr)
         return 1
     got = shares(image)

@@ -1,0 +1,1 @@
+"""The staged install and the Debian package."""

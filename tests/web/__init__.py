@@ -1,0 +1,1 @@
+"""The browser build in headless Chromium."""

@@ -1,0 +1,1 @@
+"""The Windows programs: their PE images, and under Wine."""
