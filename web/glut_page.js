@@ -178,12 +178,14 @@ var LibraryTeaPage = {
       if (event.buttons == 0 && event.target == Module['canvas']) TeaPage.moved(event);
     },
 
-    // A touch is the pointer at the finger; a swipe, the pointer's moves.
+    // A finger (or a pen) is the pointer: where it touches, then each step
+    // it moves, the steps the browser merged into one event included.
     // Listened to passively: the canvas's touch-action keeps the browser from
     // scrolling or zooming, and a tap still makes a click.
     onTouch: function(event) {
-      var touch = event.changedTouches[0];
-      if (touch && event.target == Module['canvas']) TeaPage.moved(touch);
+      if (event.pointerType == 'mouse' || event.target != Module['canvas']) return;
+      var steps = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+      (steps.length ? steps : [event]).forEach(TeaPage.moved);
     },
 
     onClick: function() {
@@ -234,8 +236,8 @@ var LibraryTeaPage = {
       var passive = {capture: true, passive: true};
       window[f]('keydown', TeaPage.onKeydown, true);
       window[f]('mousemove', TeaPage.onMousemove, true);
-      window[f]('touchstart', TeaPage.onTouch, passive);
-      window[f]('touchmove', TeaPage.onTouch, passive);
+      window[f]('pointerdown', TeaPage.onTouch, passive);
+      window[f]('pointermove', TeaPage.onTouch, passive);
       window[f]('resize', TeaPage.fit);
     },
 
