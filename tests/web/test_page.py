@@ -168,9 +168,14 @@ class KeysTest(WebTestCase):
             "Home", "End", "PageUp", "PageDown", "Insert", "ShiftLeft", "ShiftRight",
             "ControlLeft", "ControlRight", "AltLeft", "AltRight", "MetaLeft", "NumLock",
             "CapsLock", "ContextMenu"]
+        # WebDriver (Firefox) has no such keys: real key presses there.
+        real = {"CapsLock": "Caps_Lock", "NumLock": "Num_Lock", "ContextMenu": "Menu"}
         for key in keys:
             with self.subTest(key=key):
-                page.key(key)
+                if self.BROWSER == "firefox" and key in real:
+                    self.web.press(real[key])
+                else:
+                    page.key(key)
                 self.assertEqual(self.state(page), [0, 0, -1, 1])
         self.assert_still_running(page, "a function or navigation key")
 
@@ -252,8 +257,10 @@ class EndTest(WebTestCase):
         self.assertIn("click", notice[1].lower())
         self.assertNotEqual(notice[2], "none", "the pointer is still hidden")
         self.assertEqual(page.eval("getComputedStyle(Module.canvas).display"), "none")
-        # Keys and moves reach nothing now.
-        page.key("Enter")
+        # Keys and moves reach nothing now (Enter and Space start it again:
+        # test_visitors.RestartTest).
+        page.key("ArrowLeft")
+        page.key("a")
         page.move(100, 100)
         page.move(500, 500)
         self.assertEqual(page.frames(), frames)

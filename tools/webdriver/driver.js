@@ -79,7 +79,8 @@ async function main() {
     async key(req) {
       const mods = req.modifiers || [];
       for (const m of mods) await page.keyboard.down(m);
-      await page.keyboard.press(req.key);
+      // WebDriver names no "Space" key: over BiDi it is the character.
+      await page.keyboard.press(protocol != 'cdp' && req.key == 'Space' ? ' ' : req.key);
       for (const m of mods.slice().reverse()) await page.keyboard.up(m);
       return null;
     },
