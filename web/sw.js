@@ -4,9 +4,9 @@
 // into the cache's name, so a new build is a new service worker that fetches
 // its files anew and drops the cache before it.
 var CACHE = 'teatable-@BUILD@';
-var FILES = ['./', 'index.html', 'teatable.js', 'manifest.webmanifest', 'icons/teatable-256.png',
-  'icons/teatable-128.png', 'icons/teatable-72.png', 'icons/teatable-64.png',
-  'icons/teatable-48.png', 'icons/teatable-32.png'];
+var FILES = ['./', 'index.html', 'teatable.js', 'manifest.webmanifest', 'sw.js',
+  'icons/teatable-256.png', 'icons/teatable-128.png', 'icons/teatable-72.png',
+  'icons/teatable-64.png', 'icons/teatable-48.png', 'icons/teatable-32.png'];
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {

@@ -278,6 +278,13 @@ class OfflineTest(VisitorTestCase):
                     () => null)))""")
                 want = [os.path.getsize(os.path.join(folder, f)) for f in files]
                 self.assertEqual(dict(zip(files, sizes)), dict(zip(files, want)))
+                # From the service worker's own cache, not the browser's.
+                kept = page.eval(f"""caches.keys().then((names) => Promise.all(
+                    names.filter((n) => n.startsWith('teatable-')).map((n) => caches.open(n)
+                        .then((c) => Promise.all({files!r}.map((f) => c.match(f)
+                            .then((r) => !!r)))))))""")
+                self.assertEqual(len(kept), 1, "not one cache of the page's files")
+                self.assertEqual(dict(zip(files, kept[0])), {f: True for f in files})
                 self.assert_no_errors(page)
 
 
