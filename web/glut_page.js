@@ -21,7 +21,7 @@
  *   visitor reaches it, so its moves are not the program's; in full screen
  *   (or as an installed app opened full screen) the program sees every move,
  *   and a touch or a swipe, in the canvas's device pixels as freeglut counts
- *   a window's pixels.
+ *   a window's pixels. Each time in full screen starts the rule afresh.
  * - Browser keys: the keys a browser keeps for its tab, window and tools
  *   (reload, full screen, zoom, tabs, developer tools ...; see browserKey)
  *   keep that meaning. Of the special keys, which the program ignores but
@@ -44,6 +44,8 @@ var LibraryTeaPage = {
     frameRequested: false,
     goingFullscreen: false,
     hint: null,  // the reduced-motion hint while it shows
+    fresh: true,  // the next move the program hears of is the first in full screen
+    last: null,   // the last position the program heard of
 
     // Runs a callback of the program; exit() inside it ends the page. exit()
     // throws Emscripten's ExitStatus out of the program, in every release.
@@ -166,12 +168,39 @@ var LibraryTeaPage = {
       var p = TeaPage.position(event);
       Browser.mouseX = p[0];
       Browser.mouseY = p[1];
-      if (TeaPage.passiveMotionFunc && TeaPage.watching()) {
+      if (!TeaPage.watching()) {
+        TeaPage.fresh = true;
+        return;
+      }
+      if (TeaPage.fresh && TeaPage.last) TeaPage.comeBack(TeaPage.last, p);
+      TeaPage.fresh = false;
+      TeaPage.last = p;
+      TeaPage.motion(p[0], p[1]);
+    },
+
+    motion: function(x, y) {
+      if (TeaPage.passiveMotionFunc) {
         TeaPage.call(function() {
-          {{{ makeDynCall('vii', 'TeaPage.passiveMotionFunc') }}}(p[0], p[1]);
+          {{{ makeDynCall('vii', 'TeaPage.passiveMotionFunc') }}}(x, y);
         });
       }
     },
+
+    // Each time the page is full screen the pointer rule starts afresh: the
+    // first move only records where the pointer is, as the program's first
+    // move after its start does. The program keeps the last position it was
+    // told of, from an earlier time in full screen: it hears that the pointer
+    // came back from there in steps its rule allows (at most 5 pixels a step
+    // on either axis), as a pointer moved back slowly would.
+    comeBack: function(from, to) {
+      var dx = to[0] - from[0], dy = to[1] - from[1];
+      var steps = Math.ceil(Math.max(Math.abs(dx), Math.abs(dy)) / 5);
+      for (var i = 1; i < steps; i++) {
+        TeaPage.motion(from[0] + Math.trunc(dx * i / steps), from[1] + Math.trunc(dy * i / steps));
+      }
+    },
+
+    onFullscreenchange: function() { TeaPage.fresh = true; },
 
     onMousemove: function(event) {
       // Passive motion is motion with no button held, over the window.
@@ -239,6 +268,7 @@ var LibraryTeaPage = {
       window[f]('pointerdown', TeaPage.onTouch, passive);
       window[f]('pointermove', TeaPage.onTouch, passive);
       window[f]('resize', TeaPage.fit);
+      document[f]('fullscreenchange', TeaPage.onFullscreenchange);
     },
 
     start: function() {

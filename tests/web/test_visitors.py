@@ -155,6 +155,34 @@ class PointerBeforeFullScreenTest(VisitorTestCase):
                 web.close()
 
 
+def each_full_screen_starts_afresh(self):
+    """In full screen, out of it (the pointer moving far meanwhile) and in again:
+    the first move back in full screen only records, the next jump ends it."""
+    web = self.session()
+    page = web.open(WIDTH, HEIGHT)
+    self.full_screen(page, 200, 150)
+    page.move(202, 150)
+    page.move(204, 151)
+    self.assertEqual(get(page, MOUSE_X), 204)
+    page.eval("document.exitFullscreen()")
+    page.wait("!document.fullscreenElement", timeout=10)
+    for x, y in ((300, 250), (500, 400), (600, 450)):
+        page.move(x, y)
+    self.full_screen(page, 600, 450)
+    page.move(603, 452)  # far from where the program last heard of the pointer
+    self.assert_running(page, "the first move in full screen again")
+    self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [603, 452])
+    page.move(598, 447)
+    self.assert_running(page, "a move of 5 pixels")
+    page.move(598, 440)
+    self.assertEqual(page.wait_ended(), 0)
+    self.assert_no_errors(page)
+
+
+PointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
+    each_full_screen_starts_afresh)
+
+
 class TouchTest(VisitorTestCase):
     def test_a_tap_asks_for_full_screen_and_a_swipe_in_full_screen_ends_it(self):
         for device, width, height, scale in DEVICES:
@@ -437,6 +465,10 @@ class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
         page.move(410, 300)
         self.assertEqual(page.wait_ended(), 0)
         self.assert_no_errors(page)
+
+
+FirefoxPointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
+    each_full_screen_starts_afresh)
 
 
 class FirefoxOfflineTest(OfflineTest):
