@@ -7,7 +7,8 @@ import sys
 
 from tools.xsession import SessionError
 
-TITLE = "Quarn Software"  # the program's window, on every platform; the page's title
+TITLE = "Quarn Software"  # the program's window, on every platform
+NAME = "Tea Table"  # the product, as menus, the page's tab, the saver lists and installers say
 VENDOR = "Quarn Software"  # who makes it, as the Windows resources and installer say
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

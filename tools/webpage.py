@@ -1,12 +1,15 @@
-"""The browser build in headless Chromium, for the web tests and scripts: a
-static server on 127.0.0.1, Debian's Chromium, and puppeteer-core (from npm,
-at the version tools/webdriver/package-lock.json pins) driving a page through
-tools/webdriver/driver.js.
+"""The browser build in a browser, for the web tests and scripts: a static
+server on 127.0.0.1, Debian's Chromium (headless) or Firefox ESR (windowed in
+a private Xvfb with openbox: headless Firefox has no WebGL here), and
+puppeteer-core (from npm, at the version tools/webdriver/package-lock.json
+pins) driving a page through tools/webdriver/driver.js, over the DevTools
+protocol for Chromium and WebDriver BiDi for Firefox.
 
-Every process started here (server, Chromium with its children, node) is
-ended by its pid, or Chromium's process group, when the session closes.
+Every process started here (server, the browser with its children, its X
+session, node) is ended by its pid, or its process group, when the session
+closes.
 
-    with WebSession(build_dir) as web:
+    with WebSession(build_dir) as web:            # or browser="firefox"
         page = web.open(1280, 720)
         page.key("Enter")
         image = page.screenshot()
@@ -18,6 +21,7 @@ TEATABLE_WEB_NODE_MODULES or build/web-node.
 
 import json
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -27,11 +31,13 @@ import time
 
 from tools import processes, program
 from tools.image import Image
-from tools.xsession import SessionError
+from tools.xsession import SessionError, XSession
 
 DRIVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "webdriver")
 DEFAULT_NODE_DIR = os.path.join(program.BUILD, "web-node")
 CHROMIUM = "/usr/bin/chromium"
+FIREFOX = "/usr/bin/firefox-esr"
+BROWSERS = ("chromium", "firefox")
 
 # Headless, no GPU (WebGL on SwiftShader, opted in), and nothing that reaches
 # for the network: without these Chromium keeps trying services it cannot reach.
@@ -120,10 +126,14 @@ class StaticServer:
 
 
 class Chromium:
-    """Headless Chromium with a fresh profile, its DevTools endpoint known."""
+    """Headless Chromium with a fresh profile, its DevTools endpoint known; or,
+    windowed, Chromium in a window on a private Xvfb with openbox, where real
+    key presses (xdotool) reach it as a visitor's do."""
 
-    def __init__(self, extra_flags=()):
+    def __init__(self, extra_flags=(), windowed=False):
         self.extra_flags = list(extra_flags)
+        self.windowed = windowed
+        self.x = None
         self.proc = None
         self.profile = None
         self.endpoint = None
@@ -132,11 +142,19 @@ class Chromium:
     def __enter__(self):
         self.profile = tempfile.mkdtemp(prefix="teatable-chromium-")
         self.started = time.monotonic()
+        flags = list(CHROMIUM_FLAGS)
+        env = None
+        if self.windowed:
+            flags.remove("--headless")
+            flags += ["--ozone-platform=x11", "--window-position=0,0", "--window-size=1920,1080",
+                      "--password-store=basic"]
+            self.x = XSession(1920, 1080).__enter__()
+            env = self.x.env()
         self.proc = subprocess.Popen(
-            [CHROMIUM, *CHROMIUM_FLAGS, *self.extra_flags, f"--user-data-dir={self.profile}",
+            [CHROMIUM, *flags, *self.extra_flags, f"--user-data-dir={self.profile}",
              "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
-            start_new_session=True)
+            env=env, start_new_session=True)
         try:
             port_file = os.path.join(self.profile, "DevToolsActivePort")
 
@@ -159,6 +177,86 @@ class Chromium:
     def close(self):
         processes.end(self.proc, group=True)
         self.proc = None
+        if self.x is not None:
+            self.x.close()
+            self.x = None
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            self.profile = None
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+# A quiet Firefox for automation: no first-run pages, updates, telemetry or
+# network services, and full screen at once, without its notice or transition.
+FIREFOX_PREFS = {
+    "remote.prefs.recommended": True,
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.page": 0,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.aboutwelcome.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.disabledForTesting": True,
+    "app.normandy.enabled": False,
+    "messaging-system.rsexperimentloader.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "extensions.update.enabled": False,
+    "full-screen-api.warning.timeout": 0,
+    "full-screen-api.transition-duration.enter": "0 0",
+    "full-screen-api.transition-duration.leave": "0 0",
+}
+
+
+class Firefox:
+    """Firefox ESR in a window on a private Xvfb (with openbox, which makes a
+    window full screen when asked), a fresh profile, its WebDriver BiDi
+    endpoint known."""
+
+    def __init__(self, extra_prefs=None):
+        self.prefs = dict(FIREFOX_PREFS, **(extra_prefs or {}))
+        self.x = self.proc = self.profile = self.endpoint = None
+
+    def __enter__(self):
+        try:
+            self.x = XSession(1920, 1080).__enter__()
+            self.profile = tempfile.mkdtemp(prefix="teatable-firefox-")
+            with open(os.path.join(self.profile, "user.js"), "w") as f:
+                for name, value in self.prefs.items():
+                    f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+            log = os.path.join(self.profile, "stderr.log")
+            with open(log, "w") as err:
+                self.proc = subprocess.Popen(
+                    [FIREFOX, "--no-remote", "--profile", self.profile,
+                     "--remote-debugging-port=0", "--width=1920", "--height=1080",
+                     "about:blank"],
+                    env=self.x.env({"MOZ_CRASHREPORTER_DISABLE": "1"}),
+                    stdout=subprocess.DEVNULL, stderr=err, stdin=subprocess.DEVNULL,
+                    start_new_session=True)
+
+            def endpoint():
+                with open(log) as f:
+                    found = re.search(r"WebDriver BiDi listening on (ws://\S+)", f.read())
+                return found and found.group(1) + "/session"
+
+            self.endpoint = _wait_for(endpoint, 60, "Firefox's WebDriver BiDi endpoint",
+                                      self.proc)
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def close(self):
+        processes.end(self.proc, group=True)
+        self.proc = None
+        if self.x is not None:
+            self.x.close()
+            self.x = None
         if self.profile:
             shutil.rmtree(self.profile, ignore_errors=True)
             self.profile = None
@@ -187,6 +285,34 @@ class Page:
 
     def click(self, x, y, button="left"):
         self.session.request("click", x=x, y=y, button=button)
+
+    def tap(self, x, y):
+        self.session.request("tap", x=x, y=y)
+
+    def swipe(self, points):
+        """A finger down at the first point, moved through the others, lifted."""
+        self.session.request("swipe", points=[list(p) for p in points])
+
+    def wait(self, expr, timeout=30.0):
+        """Waits until the page makes the expression true."""
+        self.session.request("wait", expr=expr, timeoutMs=int(timeout * 1000))
+
+    def goto(self, url, wait_for=None, timeout_s=30):
+        """Navigates this page; the ms to its first drawn frame, or None."""
+        self.first_frame_ms = self.session.request("goto", url=url, waitFor=wait_for,
+                                                   timeoutMs=int(timeout_s * 1000))
+        return self.first_frame_ms
+
+    def cdp(self, method, **params):
+        """A DevTools protocol command on this page (Chromium only)."""
+        return self.session.request("cdp", method=method, params=params)
+
+    def accessible(self, selector):
+        """The accessibility tree's node for an element: role, name, description."""
+        return self.session.request("accessible", selector=selector)
+
+    def fullscreen(self):
+        return self.eval("!!document.fullscreenElement")
 
     def drag(self, to_x, to_y, button="left"):
         self.session.request("down", button=button)
@@ -236,20 +362,34 @@ class Page:
 
 
 class WebSession:
-    """A static server for a build folder, Chromium and the node driver."""
+    """A static server for a build folder, a browser and the node driver."""
 
-    def __init__(self, folder, chromium_flags=()):
+    def __init__(self, folder, chromium_flags=(), browser="chromium", firefox_prefs=None,
+                 windowed=False):
+        """windowed: Chromium in a window on a private Xvfb (Firefox always is),
+        for real key presses through press()."""
+        if browser not in BROWSERS:
+            raise SessionError(f"no browser {browser!r}: one of {BROWSERS}")
         self.folder = folder
+        self.windowed = windowed
         self.chromium_flags = chromium_flags
+        self.firefox_prefs = firefox_prefs
+        self.kind = browser
         self.server = self.browser = self.driver = None
 
     def __enter__(self):
         try:
             self.server = StaticServer(self.folder).__enter__()
-            self.browser = Chromium(self.chromium_flags).__enter__()
+            if self.kind == "firefox":
+                self.browser = Firefox(self.firefox_prefs).__enter__()
+                protocol = "webDriverBiDi"
+            else:
+                self.browser = Chromium(self.chromium_flags, self.windowed).__enter__()
+                protocol = "cdp"
             env = dict(os.environ, NODE_PATH=node_modules())
             self.driver = subprocess.Popen(
-                ["node", os.path.join(DRIVER_DIR, "driver.js"), self.browser.endpoint],
+                ["node", os.path.join(DRIVER_DIR, "driver.js"), self.browser.endpoint,
+                 protocol],
                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env,
                 start_new_session=True)
         except BaseException:
@@ -277,11 +417,24 @@ class WebSession:
             raise SessionError(f"{op}: {answer['error']}")
         return answer.get("value")
 
-    def open(self, width, height, page="index.html", timeout_s=30):
-        """Opens the page at this window size; returns once it drew a frame."""
-        ms = self.request("open", url=self.server.url + page, width=width, height=height,
-                          timeoutMs=int(timeout_s * 1000))
+    def open(self, width, height, page="index.html", timeout_s=30, url=None, wait_for=None,
+             scale=1, mobile=False, touch=False, landscape=False, media=None):
+        """Opens the page (or url) at this window size, in CSS pixels at this
+        device scale; returns once it drew a frame, or once the page made
+        wait_for true. mobile, touch and landscape emulate a phone or tablet;
+        media is a dict of CSS media features to emulate (Chromium)."""
+        ms = self.request("open", url=url or self.server.url + page, width=width,
+                          height=height, timeoutMs=int(timeout_s * 1000), waitFor=wait_for,
+                          scale=scale, mobile=mobile, touch=touch, landscape=landscape,
+                          media=[{"name": k, "value": v} for k, v in (media or {}).items()])
         return Page(self, width, height, ms)
+
+    def press(self, *keysyms):
+        """Real key presses (xdotool) on the windowed browser's display, to
+        the window that has the focus."""
+        if self.browser.x is None:
+            raise SessionError("real key presses need a windowed browser")
+        self.browser.x.key(*keysyms)
 
     def close(self):
         if self.driver is not None:

@@ -16,11 +16,12 @@ TEST_PACKAGES=(googletest libgtest-dev python3 wmctrl apitrace libx11-dev libxfi
 CHECK_PACKAGES=(devscripts clang-tidy clang-format cppcheck mingw-w64-x86-64-dev
     g++-mingw-w64-x86-64-posix emscripten)
 BENCH_PACKAGES=(gnuplot-nox)
-# The browser build (Debian's Emscripten) and its tests (Chromium, driven
+# The browser build (Debian's Emscripten, through CMake) and its tests
+# (Chromium, and Firefox ESR windowed in a private Xvfb with openbox, driven
 # from node by puppeteer-core, which npm installs; npm itself comes with some
 # nodejs builds, and from Debian's npm package otherwise).
 WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
-WEB_TEST_PACKAGES=(chromium nodejs python3 xvfb imagemagick)
+WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick)
 
 log() { printf '==> %s\n' "$*" >&2; }
 

@@ -15,7 +15,20 @@
  *   callback of the program runs again and the page says so.
  * - Window: the canvas fills the browser window and follows its size (the
  *   reshape callback is called, as for a resized window). Full screen needs a
- *   user gesture in a browser, so glutFullScreen only asks for it on a click.
+ *   user gesture in a browser, so glutFullScreen only asks for it on a click
+ *   or a tap. Without WebGL there is no window: the page says so.
+ * - Pointer and touch: until the page is full screen the pointer is how a
+ *   visitor reaches it, so its moves are not the program's; in full screen
+ *   (or as an installed app opened full screen) the program sees every move,
+ *   and a touch or a swipe, in the canvas's device pixels as freeglut counts
+ *   a window's pixels. Each time in full screen starts the rule afresh.
+ * - Browser keys: the keys a browser keeps for its tab, window and tools
+ *   (reload, full screen, zoom, tabs, developer tools ...; see browserKey)
+ *   keep that meaning. Of the special keys, which the program ignores but
+ *   for the arrows, only the arrows are kept from the browser.
+ * - Reduced motion: a visitor whose system asks for less motion gets the
+ *   scene paused, as Enter pauses it, with a hint that Enter or a tap starts
+ *   the turning.
  */
 
 var LibraryTeaPage = {
@@ -23,12 +36,16 @@ var LibraryTeaPage = {
   $TeaPage: {
     ended: false,
     started: false,
+    drawn: false,
     keyboardFunc: 0,
     specialFunc: 0,
     passiveMotionFunc: 0,
     wantFullscreen: false,
     frameRequested: false,
     goingFullscreen: false,
+    hint: null,  // the reduced-motion hint while it shows
+    fresh: true,  // the next move the program hears of is the first in full screen
+    last: null,   // the last position the program heard of
 
     // Runs a callback of the program; exit() inside it ends the page. exit()
     // throws Emscripten's ExitStatus out of the program, in every release.
@@ -54,6 +71,20 @@ var LibraryTeaPage = {
     },
     // Named keys that are characters to X11.
     namedCharacters: {'Enter': 13, 'Tab': 9, 'Escape': 27, 'Backspace': 8, 'Delete': 127},
+
+    // Keys the browser keeps, though X11 would make characters of them: with
+    // Ctrl (or the command key) reload R, tabs and windows T N W Q, address
+    // bar L, bookmark D, history H, downloads J, zoom + - = 0, tab switching
+    // 1-9 and Tab; with Ctrl+Shift also developer tools I J C K and a private
+    // window P; with Alt tab switching 1-9 and address bar D. The special
+    // keys among the browser's (F5, F11, F12, Ctrl+PageUp ...) reach it anyway.
+    browserKey: function(event) {
+      var k = (event.key || '').toLowerCase();
+      if (event.ctrlKey || event.metaKey) {
+        return /^([rtnwqldhj0-9=+-]|tab)$/.test(k) || (event.shiftKey && /^[ijckp]$/.test(k));
+      }
+      return event.altKey && /^[1-9d]$/.test(k);
+    },
 
     // The character a key gives, as XLookupString would, or null.
     character: function(event) {
@@ -95,20 +126,26 @@ var LibraryTeaPage = {
               Math.floor((event.clientY - rect.top) * canvas.height / rect.height)];
     },
 
+    key: function(c) {
+      if (c == 13) TeaPage.showHint(false);
+      if (TeaPage.keyboardFunc) {
+        TeaPage.call(function() {
+          {{{ makeDynCall('viii', 'TeaPage.keyboardFunc') }}}(c, Browser.mouseX, Browser.mouseY);
+        });
+      }
+    },
+
     onKeydown: function(event) {
+      if (TeaPage.browserKey(event)) return;
       var c = TeaPage.character(event);
       if (c !== null) {
         event.preventDefault();
-        if (TeaPage.keyboardFunc) {
-          TeaPage.call(function() {
-            {{{ makeDynCall('viii', 'TeaPage.keyboardFunc') }}}(c, Browser.mouseX, Browser.mouseY);
-          });
-        }
+        TeaPage.key(c);
         return;
       }
       var key = TeaPage.special(event);
       if (key !== null) {
-        event.preventDefault();
+        if (key >= 100 && key <= 103) event.preventDefault();  // the arrows are the program's
         if (TeaPage.specialFunc) {
           TeaPage.call(function() {
             {{{ makeDynCall('viii', 'TeaPage.specialFunc') }}}(key, Browser.mouseX, Browser.mouseY);
@@ -117,37 +154,92 @@ var LibraryTeaPage = {
       }
     },
 
-    onMousemove: function(event) {
-      // Passive motion is motion with no button held, over the window.
-      if (TeaPage.goingFullscreen || event.buttons != 0 || event.target != Module['canvas']) {
-        return;
-      }
+    // Whether the program hears of the pointer: once the page is full screen,
+    // or opened full screen as an installed app. While the page goes full
+    // screen the browser may report the pointer at places it never went
+    // (Chromium 150: at 0, 0, just before fullscreenchange): not until done.
+    watching: function() {
+      return !TeaPage.goingFullscreen &&
+             (!!document.fullscreenElement || matchMedia('(display-mode: fullscreen)').matches);
+    },
+
+    // The pointer (or a finger) is at this event's position.
+    moved: function(event) {
       var p = TeaPage.position(event);
       Browser.mouseX = p[0];
       Browser.mouseY = p[1];
+      if (!TeaPage.watching()) {
+        TeaPage.fresh = true;
+        return;
+      }
+      if (TeaPage.fresh && TeaPage.last) TeaPage.comeBack(TeaPage.last, p);
+      TeaPage.fresh = false;
+      TeaPage.last = p;
+      TeaPage.motion(p[0], p[1]);
+    },
+
+    motion: function(x, y) {
       if (TeaPage.passiveMotionFunc) {
         TeaPage.call(function() {
-          {{{ makeDynCall('vii', 'TeaPage.passiveMotionFunc') }}}(p[0], p[1]);
+          {{{ makeDynCall('vii', 'TeaPage.passiveMotionFunc') }}}(x, y);
         });
       }
+    },
+
+    // Each time the page is full screen the pointer rule starts afresh: the
+    // first move only records where the pointer is, as the program's first
+    // move after its start does. The program keeps the last position it was
+    // told of, from an earlier time in full screen: it hears that the pointer
+    // came back from there in steps its rule allows (at most 5 pixels a step
+    // on either axis), as a pointer moved back slowly would.
+    comeBack: function(from, to) {
+      var dx = to[0] - from[0], dy = to[1] - from[1];
+      var steps = Math.ceil(Math.max(Math.abs(dx), Math.abs(dy)) / 5);
+      for (var i = 1; i < steps; i++) {
+        TeaPage.motion(from[0] + Math.trunc(dx * i / steps), from[1] + Math.trunc(dy * i / steps));
+      }
+    },
+
+    onFullscreenchange: function() { TeaPage.fresh = true; },
+
+    onMousemove: function(event) {
+      // Passive motion is motion with no button held, over the window.
+      if (event.buttons == 0 && event.target == Module['canvas']) TeaPage.moved(event);
+    },
+
+    // A finger (or a pen) is the pointer: where it touches, then each step
+    // it moves, the steps the browser merged into one event included.
+    // Listened to passively: the canvas's touch-action keeps the browser from
+    // scrolling or zooming, and a tap still makes a click.
+    onTouch: function(event) {
+      if (event.pointerType == 'mouse' || event.target != Module['canvas']) return;
+      var steps = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+      (steps.length ? steps : [event]).forEach(TeaPage.moved);
     },
 
     onClick: function() {
       if (TeaPage.ended) {
         location.reload();
-      } else if (TeaPage.wantFullscreen && !document.fullscreenElement &&
-                 document.documentElement.requestFullscreen) {
-        // While the page goes full screen the browser may report the pointer
-        // at places it never went (Chromium 150: at 0, 0, just before
-        // fullscreenchange); the pointer rule waits until the change is done.
+        return;
+      }
+      if (TeaPage.hint) TeaPage.key(13);  // a tap starts the turning, as Enter does
+      var root = document.documentElement;
+      if (TeaPage.wantFullscreen && !document.fullscreenElement && root.requestFullscreen) {
         TeaPage.goingFullscreen = true;
         var done = function() {
           TeaPage.goingFullscreen = false;
           document.removeEventListener('fullscreenchange', done);
         };
         document.addEventListener('fullscreenchange', done);
-        document.documentElement.requestFullscreen().catch(done);
+        var asked = root.requestFullscreen();
+        if (asked) asked.catch(done);
       }
+    },
+
+    showHint: function(on) {
+      var hint = document.getElementById('hint');
+      if (hint) hint.hidden = !on;
+      TeaPage.hint = on;
     },
 
     // The canvas takes the window's size in device pixels; the program hears
@@ -170,9 +262,13 @@ var LibraryTeaPage = {
 
     listeners: function(add) {
       var f = add ? 'addEventListener' : 'removeEventListener';
+      var passive = {capture: true, passive: true};
       window[f]('keydown', TeaPage.onKeydown, true);
       window[f]('mousemove', TeaPage.onMousemove, true);
+      window[f]('pointerdown', TeaPage.onTouch, passive);
+      window[f]('pointermove', TeaPage.onTouch, passive);
       window[f]('resize', TeaPage.fit);
+      document[f]('fullscreenchange', TeaPage.onFullscreenchange);
     },
 
     start: function() {
@@ -180,19 +276,55 @@ var LibraryTeaPage = {
       TeaPage.started = true;
       TeaPage.listeners(true);
       window.addEventListener('click', TeaPage.onClick);
+      if (matchMedia('(prefers-reduced-motion: reduce)').matches) {
+        TeaPage.key(13);  // paused, as by Enter
+        TeaPage.showHint(true);
+      }
     },
 
-    // The program has ended (exit): nothing of it runs again; the page says
-    // so, and a click starts it anew.
+    // The program has ended (exit): nothing of it runs again; the page leaves
+    // full screen, says so, and a click, a tap, Enter or Space start it anew.
     end: function(status) {
       if (TeaPage.ended) return;
       TeaPage.ended = true;
       TeaPage.listeners(false);
+      TeaPage.showHint(false);
       Module['canvas'].style.display = 'none';
       var notice = document.getElementById('ended');
       if (notice) notice.hidden = false;
+      if (document.fullscreenElement && document.exitFullscreen) {
+        document.exitFullscreen().catch(function() {});
+      }
+      // Listeners added now do not hear the key that ended it; a held key's
+      // repeats do not restart it either.
+      window.addEventListener('keydown', function(event) {
+        if ((event.key == 'Enter' || event.key == ' ') && !event.repeat) {
+          event.preventDefault();
+          location.reload();
+        }
+      }, true);
       document.documentElement.dataset['exitStatus'] = String(status);
     },
+  },
+
+  // Emscripten's glutInit listens to keys, buttons, wheel and touches for a
+  // GLUT of its own; the page listens for itself (TeaPage.start).
+  glutInit__deps: ['$GLUT'],
+  glutInit: function(argcp, argv) { GLUT.initTime = Date.now(); },
+
+  // No WebGL, no window: the page says so, and the program goes no further.
+  glutCreateWindow__deps: ['$Browser', '$GLUT'],
+  glutCreateWindow: function(name) {
+    var mode = GLUT.initDisplayMode;
+    Module.ctx = Browser.createContext(Module['canvas'], true, true, {
+      antialias: (mode & 0x80) != 0, depth: (mode & 0x10) != 0,  // GLUT_MULTISAMPLE, _DEPTH
+      stencil: (mode & 0x20) != 0, alpha: (mode & 0x08) != 0,    // GLUT_STENCIL, _ALPHA
+    });
+    if (!Module.ctx) {
+      pageFailed('no-webgl');
+      throw 'unwind';
+    }
+    return 1;
   },
 
   glutKeyboardFunc__deps: ['$TeaPage'],
@@ -221,6 +353,10 @@ var LibraryTeaPage = {
     requestAnimationFrame(function() {
       TeaPage.frameRequested = false;
       TeaPage.call(function() { {{{ makeDynCall('v', 'GLUT.displayFunc') }}}(); });
+      if (!TeaPage.drawn) {
+        TeaPage.drawn = true;
+        pageStarted();
+      }
     });
   },
 

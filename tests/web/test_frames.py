@@ -1,7 +1,8 @@
 """The browser's frame against the native program's, at the same scene state
 and window size: the native frame comes from the program's own sources against
 the real GL in a private Xvfb (native_frame), the browser's from the page with
-test hooks in headless Chromium. Rasterisers differ along edges, so a few
+test hooks in headless Chromium (FrameTest) and in Firefox ESR, windowed in a
+private Xvfb (FirefoxFrameTest). Rasterisers differ along edges, so a few
 pixels may differ; no more than 0.1 % of them by more than 2 levels."""
 
 import os
@@ -40,13 +41,15 @@ def differing(a, b):
 
 
 class FrameTest(unittest.TestCase):
+    BROWSER = "chromium"
+
     def setUp(self):
         tmp = tempfile.TemporaryDirectory()
         self.addCleanup(tmp.cleanup)
         self.tmp = tmp.name
         self.x = XSession(1920, 1080, wm=False).__enter__()
         self.addCleanup(self.x.close)
-        self.web = WebSession(web_config.test_page()).__enter__()
+        self.web = WebSession(web_config.test_page(), browser=self.BROWSER).__enter__()
         self.addCleanup(self.web.close)
 
     def native(self, width, height, angle, table_x, table_z, offset):
@@ -67,7 +70,8 @@ class FrameTest(unittest.TestCase):
         want = self.native(*case)
         bad = differing(got, want)
         share = bad / (width * height)
-        print(f"\n{width}x{height} at {angle:g} degrees, table ({table_x:g}, {table_z:g}), "
+        print(f"\n{self.BROWSER}, {width}x{height} at {angle:g} degrees, "
+              f"table ({table_x:g}, {table_z:g}), "
               f"view {offset:g}: {bad} of {width * height} pixels ({share:.3%}) differ by "
               f"more than {LEVELS} levels")
         self.assertLessEqual(share, MAX_SHARE)
@@ -92,6 +96,10 @@ class FrameTest(unittest.TestCase):
                 page.wait_frames(2)
                 self.check(page, (width, height, 45.0, 0.0, 0.0, -1.0))
         self.assertEqual(page.errors(), [])
+
+
+class FirefoxFrameTest(FrameTest):
+    BROWSER = "firefox"
 
 
 if __name__ == "__main__":

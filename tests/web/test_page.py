@@ -1,8 +1,11 @@
-"""The page in headless Chromium, driven by real key and pointer events
-(puppeteer): start-up, window, turning, keys, the pointer rule and the end.
-The scene state is read through the test hooks' build; what the shipped page
-shows is checked on the shipped page itself. Every test also holds the page
-to no console errors."""
+"""The page in headless Chromium and in Firefox ESR (windowed in a private
+Xvfb), driven by puppeteer's key and pointer events: start-up, window,
+turning, keys, the pointer rule and the end; the Firefox... classes run the
+same tests in Firefox. The scene state is read through the test hooks' build;
+what the shipped page shows is checked on the shipped page itself. Every test
+also holds the page to no console errors. What the page does for every
+visitor (no WebGL, touch, browser keys, opened from disk, offline, install,
+accessibility) is in test_visitors."""
 
 import time
 import unittest
@@ -33,9 +36,10 @@ def advance(a, b):
 
 class WebTestCase(unittest.TestCase):
     FOLDER = staticmethod(web_config.test_page)
+    BROWSER = "chromium"
 
     def setUp(self):
-        self.web = WebSession(self.FOLDER()).__enter__()
+        self.web = WebSession(self.FOLDER(), browser=self.BROWSER).__enter__()
         self.addCleanup(self.web.close)
         self.page = None
         self.addCleanup(lambda: self.page and self.assert_no_errors(self.page))
@@ -54,6 +58,12 @@ class WebTestCase(unittest.TestCase):
         self.assertIsNone(page.ended(), f"{what} ended the program")
         page.wait_frames(3)  # and it still draws
 
+    def full_screen(self, page, x=WIDTH // 2, y=HEIGHT // 2):
+        """Clicks for full screen and waits until the page is full screen."""
+        self.assertFalse(page.fullscreen())
+        page.click(x, y)
+        page.wait("!!document.fullscreenElement", timeout=10)
+
 
 class StartTest(WebTestCase):
     FOLDER = staticmethod(web_config.shipped_page)
@@ -61,7 +71,7 @@ class StartTest(WebTestCase):
     def test_starts_at_once_filling_the_window_with_the_pointer_hidden(self):
         page = self.open(1024, 640)
         self.assertLess(page.first_frame_ms, 20000)
-        self.assertEqual(page.eval("document.title"), program.TITLE)
+        self.assertEqual(page.eval("document.title"), program.NAME)
         canvas = page.eval("""(() => { const c = document.getElementById('scene');
             const r = c.getBoundingClientRect();
             return [c.width, c.height, r.left, r.top, r.width, r.height]; })()""")
@@ -94,12 +104,12 @@ class StartTest(WebTestCase):
 
     def test_a_click_asks_for_full_screen(self):
         page = self.open()
-        self.assertFalse(page.eval("!!document.fullscreenElement"))
+        self.assertFalse(page.fullscreen())
         page.click(WIDTH // 2, HEIGHT // 2)
         deadline = time.monotonic() + 5
-        while not page.eval("!!document.fullscreenElement") and time.monotonic() < deadline:
+        while not page.fullscreen() and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.assertTrue(page.eval("!!document.fullscreenElement"), "no full screen on a click")
+        self.assertTrue(page.fullscreen(), "no full screen on a click")
         self.assert_still_running(page, "a click")
 
 
@@ -152,13 +162,20 @@ class KeysTest(WebTestCase):
 
     def test_function_navigation_and_modifier_keys_do_nothing(self):
         page = self.open()
+        # F5 reloads and F11 makes the browser full screen where they reach the
+        # browser (test_visitors.BrowserKeysTest); in the page they do nothing.
         keys = [f"F{n}" for n in range(1, 13)] + [
             "Home", "End", "PageUp", "PageDown", "Insert", "ShiftLeft", "ShiftRight",
             "ControlLeft", "ControlRight", "AltLeft", "AltRight", "MetaLeft", "NumLock",
             "CapsLock", "ContextMenu"]
+        # WebDriver (Firefox) has no such keys: real key presses there.
+        real = {"CapsLock": "Caps_Lock", "NumLock": "Num_Lock", "ContextMenu": "Menu"}
         for key in keys:
             with self.subTest(key=key):
-                page.key(key)
+                if self.BROWSER == "firefox" and key in real:
+                    self.web.press(real[key])
+                else:
+                    page.key(key)
                 self.assertEqual(self.state(page), [0, 0, -1, 1])
         self.assert_still_running(page, "a function or navigation key")
 
@@ -184,10 +201,14 @@ class KeysTest(WebTestCase):
 
 
 class PointerTest(WebTestCase):
+    """The pointer rule in full screen, where it holds (before full screen:
+    test_visitors.PointerBeforeFullScreenTest)."""
+
     def test_a_jump_of_six_pixels_on_either_axis_ends_it_at_that_move(self):
         for axis, jump in (("x", (6, 0)), ("y", (0, -6)), ("both", (-6, 6))):
             with self.subTest(axis=axis):
                 page = self.open()
+                self.full_screen(page)
                 page.move(400, 300)
                 page.move(405, 295)  # 5 on both axes: stays
                 self.assert_still_running(page, "a move of 5 pixels")
@@ -200,6 +221,7 @@ class PointerTest(WebTestCase):
 
     def test_creeping_far_in_small_steps_does_not_end_it(self):
         page = self.open()
+        self.full_screen(page, 100, 500)
         for i in range(60):
             page.move(100 + 5 * i, 500 - 4 * i)
         self.assert_still_running(page, "creeping 5 pixels at a time")
@@ -207,7 +229,9 @@ class PointerTest(WebTestCase):
 
     def test_clicks_and_a_drag_do_not_end_it_but_the_next_plain_move_does(self):
         page = self.open()
+        self.full_screen(page, 402, 300)
         page.move(400, 300)
+        self.assertEqual(get(page, MOUSE_X), 400)
         page.click(400, 300)
         page.click(400, 300, button="right")
         page.drag(600, 450)
@@ -233,8 +257,10 @@ class EndTest(WebTestCase):
         self.assertIn("click", notice[1].lower())
         self.assertNotEqual(notice[2], "none", "the pointer is still hidden")
         self.assertEqual(page.eval("getComputedStyle(Module.canvas).display"), "none")
-        # Keys and moves reach nothing now.
-        page.key("Enter")
+        # Keys and moves reach nothing now (Enter and Space start it again:
+        # test_visitors.RestartTest).
+        page.key("ArrowLeft")
+        page.key("a")
         page.move(100, 100)
         page.move(500, 500)
         self.assertEqual(page.frames(), frames)
@@ -256,6 +282,26 @@ class EndTest(WebTestCase):
         page.wait_frames(5)
         self.assertTrue(page.eval("document.getElementById('ended').hidden"))
         self.assertEqual(get(page, ANIMATE), 1)
+
+
+class FirefoxStartTest(StartTest):
+    BROWSER = "firefox"
+
+
+class FirefoxTurnTest(TurnTest):
+    BROWSER = "firefox"
+
+
+class FirefoxKeysTest(KeysTest):
+    BROWSER = "firefox"
+
+
+class FirefoxPointerTest(PointerTest):
+    BROWSER = "firefox"
+
+
+class FirefoxEndTest(EndTest):
+    BROWSER = "firefox"
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 from tests.windows import pe_file
-from tools.program import VENDOR, setting
+from tools.program import NAME, VENDOR, setting
 
 GUI_SUBSYSTEM = 2
 ICON_SIZES = [256, 128, 72, 64, 48, 32, 24, 16]
@@ -109,8 +109,8 @@ class PeChecks:
                 self.assertEqual(fixed[f"{field}_version_ls"], patch << 16)
         self.assertEqual(fixed["type"], VFT_APP)
         text = ".".join(map(str, self.version))
-        want = {"CompanyName": VENDOR, "FileDescription": "Tea Table",
-                "ProductName": "Tea Table", "FileVersion": text, "ProductVersion": text,
+        want = {"CompanyName": VENDOR, "FileDescription": NAME,
+                "ProductName": NAME, "FileVersion": text, "ProductVersion": text,
                 "OriginalFilename": self.FILE_NAME, "InternalName": "teatable"}
         self.assertEqual({k: strings.get(k) for k in want}, want)
 
@@ -126,7 +126,7 @@ class ScreenSaverFileTest(PeChecks, unittest.TestCase):
     FILE_VAR, FILE_NAME = "TEATABLE_WINDOWS_SCR", "teatable.scr"
 
     def test_string_1_is_the_name_screen_saver_settings_lists(self):
-        self.assertEqual(pe_file.string_table(self.pe), {1: "Tea Table"})
+        self.assertEqual(pe_file.string_table(self.pe), {1: NAME})
 
 
 if __name__ == "__main__":

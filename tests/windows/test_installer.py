@@ -55,11 +55,11 @@ class InstallerTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, wine_env.env()["WINEPREFIX"], True)
         drive = os.path.join(wine_env.env()["WINEPREFIX"], "drive_c")
         self.files = {
-            "program": os.path.join(drive, "Program Files", "Tea Table", "teatable.exe"),
+            "program": os.path.join(drive, "Program Files", program.NAME, "teatable.exe"),
             "screen saver": os.path.join(drive, "windows", "system32", "teatable.scr"),
             "Start-menu shortcut": os.path.join(
                 drive, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
-                "Tea Table", "Tea Table.lnk"),
+                program.NAME, f"{program.NAME}.lnk"),
         }
         self.install_dir = os.path.dirname(self.files["program"])
         self.menu_dir = os.path.dirname(self.files["Start-menu shortcut"])
@@ -95,7 +95,7 @@ class InstallerTest(unittest.TestCase):
                     self.assertEqual(a.read(), b.read(), f"{installed} is not the build's")
             entry = self.registry(UNINSTALL_KEY)
             self.assertIsNotNone(entry, "no uninstall entry")
-            want = {"DisplayName": "Tea Table", "DisplayVersion": version(),
+            want = {"DisplayName": program.NAME, "DisplayVersion": version(),
                     "Publisher": VENDOR,
                     "DisplayIcon": INSTALL_DIR + r"\teatable.exe",
                     "UninstallString": f'"{INSTALL_DIR}\\Uninstall.exe"'}

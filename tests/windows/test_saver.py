@@ -21,7 +21,7 @@ from tools import processes, program, scene_colours
 from tools.program import setting
 
 SETTINGS_TITLE = "Screen Saver Settings"
-DIALOG_TITLE = "Tea Table"
+DIALOG_TITLE = program.NAME
 START_TIMEOUT = 60  # Wine's start-up, generous: only catches a hang
 EXIT_TIMEOUT = 20
 PANE_GONE_TIMEOUT = 5  # "within a few seconds" of the pane's end

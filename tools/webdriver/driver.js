@@ -1,11 +1,17 @@
-// Drives one page in an already running Chromium for tools/webpage.py, with
-// puppeteer-core: one JSON request a line on stdin, one JSON answer a line on
+// Drives one page in an already running browser for tools/webpage.py, with
+// puppeteer-core: Chromium through the DevTools protocol, Firefox through
+// WebDriver BiDi. One JSON request a line on stdin, one JSON answer a line on
 // stdout ({"ok": true, "value": ...} or {"ok": false, "error": "..."}).
 //
-// Usage: node driver.js WS_ENDPOINT
-// Requests: open {url, width, height}, eval {expr}, key {key, modifiers},
-// move {x, y}, click {x, y}, down {button}, up {button}, resize {width, height},
-// screenshot {path}, messages {}, close {}.
+// Usage: node driver.js WS_ENDPOINT [cdp|webDriverBiDi]
+// Requests: open {url, width, height, scale, mobile, touch, landscape, media,
+// waitFor}, goto {url, waitFor}, wait {expr, timeoutMs}, eval {expr},
+// key {key, modifiers}, move {x, y}, click {x, y}, down {button}, up {button},
+// tap {x, y}, swipe {points}, resize {width, height}, screenshot {path},
+// accessible {selector}, cdp {method, params}, messages {}, close {}.
+// waitFor is an expression the page must make true; by default, that a frame
+// has been drawn. open and goto answer the ms from navigation to the first
+// drawn frame, or null when none was drawn.
 'use strict';
 
 const readline = require('readline');
@@ -16,6 +22,7 @@ const puppeteer = require('puppeteer-core');
 function frameCounter() {
   window.__teatableFrames = 0;
   window.__teatableFirstFrameMs = null;
+  if (typeof WebGLRenderingContext == 'undefined') return;  // no WebGL at all
   const clear = WebGLRenderingContext.prototype.clear;
   WebGLRenderingContext.prototype.clear = function(mask) {
     window.__teatableFrames++;
@@ -27,25 +34,44 @@ function frameCounter() {
   };
 }
 
+const FIRST_FRAME = 'window.__teatableFirstFrameMs !== null';
+
 async function main() {
+  const protocol = process.argv[3] || 'cdp';
   const browser = await puppeteer.connect({browserWSEndpoint: process.argv[2],
-                                           defaultViewport: null});
+                                           protocol, defaultViewport: null});
   let page = null;
+  let viewport = null;
   const messages = [];
+
+  // Navigates, then waits for req.waitFor (by default the first frame).
+  async function navigate(req) {
+    await page.goto(req.url, {waitUntil: 'load'});
+    await page.waitForFunction(req.waitFor || FIRST_FRAME, {timeout: req.timeoutMs || 30000});
+    return page.evaluate(() => window.__teatableFirstFrameMs ?? null);
+  }
 
   const ops = {
     async open(req) {
       if (page) await page.close();  // one page at a time: its timers stop with it
       messages.length = 0;
       page = await browser.newPage();
+      await page.bringToFront();  // a windowed browser's keys go to this page
       page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
       page.on('pageerror', (e) => messages.push({type: 'pageerror', text: String(e)}));
-      await page.setViewport({width: req.width, height: req.height, deviceScaleFactor: 1});
+      viewport = {width: req.width, height: req.height, deviceScaleFactor: req.scale || 1,
+                  isMobile: !!req.mobile, hasTouch: !!req.touch, isLandscape: !!req.landscape};
+      await page.setViewport(viewport);
+      if (req.media && req.media.length) await page.emulateMediaFeatures(req.media);
       await page.evaluateOnNewDocument(frameCounter);
-      await page.goto(req.url, {waitUntil: 'load'});
-      await page.waitForFunction(() => window.__teatableFirstFrameMs !== null,
-                                 {timeout: req.timeoutMs || 30000});
-      return page.evaluate(() => window.__teatableFirstFrameMs);
+      return navigate(req);
+    },
+    async goto(req) {
+      return navigate(req);
+    },
+    async wait(req) {
+      await page.waitForFunction(req.expr, {timeout: req.timeoutMs || 30000});
+      return null;
     },
     async eval(req) {
       return page.evaluate(req.expr);
@@ -53,12 +79,16 @@ async function main() {
     async key(req) {
       const mods = req.modifiers || [];
       for (const m of mods) await page.keyboard.down(m);
-      await page.keyboard.press(req.key);
+      // WebDriver names no "Space" key: over BiDi it is the character.
+      await page.keyboard.press(protocol != 'cdp' && req.key == 'Space' ? ' ' : req.key);
       for (const m of mods.slice().reverse()) await page.keyboard.up(m);
       return null;
     },
     async move(req) {
-      await page.mouse.move(req.x, req.y, {steps: 1});
+      // One motion event, straight to the point: puppeteer's steps count
+      // differently over the two protocols (over BiDi, a step goes first to
+      // where the last move ended).
+      await page.mouse.move(req.x, req.y, {steps: protocol == 'cdp' ? 1 : 0});
       return null;
     },
     async click(req) {
@@ -73,9 +103,33 @@ async function main() {
       await page.mouse.up({button: req.button || 'left'});
       return null;
     },
-    async resize(req) {
-      await page.setViewport({width: req.width, height: req.height, deviceScaleFactor: 1});
+    async tap(req) {
+      await page.touchscreen.tap(req.x, req.y);
       return null;
+    },
+    async swipe(req) {
+      const [first, ...rest] = req.points;
+      await page.touchscreen.touchStart(first[0], first[1]);
+      for (const [x, y] of rest) await page.touchscreen.touchMove(x, y);
+      await page.touchscreen.touchEnd();
+      return null;
+    },
+    async resize(req) {
+      viewport = {...viewport, width: req.width, height: req.height};
+      await page.setViewport(viewport);
+      return null;
+    },
+    async accessible(req) {
+      const element = await page.$(req.selector);
+      return page.accessibility.snapshot({root: element, interestingOnly: false});
+    },
+    async cdp(req) {
+      const session = await page.createCDPSession();
+      try {
+        return await session.send(req.method, req.params || {});
+      } finally {
+        await session.detach();
+      }
     },
     async screenshot(req) {
       await page.screenshot({path: req.path, type: 'png'});

@@ -1,0 +1,480 @@
+"""The page for every visitor, as tables of cases: a browser without WebGL or
+a page that cannot start, a phone or tablet (touch), the pointer before and in
+full screen at 100 % and 200 % scale, the keys a browser keeps (real key
+presses in windowed browsers), the page opened from disk, offline after one
+visit, the web app manifest, reduced motion, the restart after the end and
+the canvas's accessible name. Chromium headless unless a case says otherwise;
+the Firefox... classes run cases in Firefox ESR too."""
+
+import os
+import shutil
+import struct
+import tempfile
+import time
+import unittest
+
+from tests.web import web_config
+from tests.web.web_config import ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, VIEW_OFFSET, get
+from tools import program
+from tools.webpage import WebSession
+
+WIDTH, HEIGHT = 800, 600
+FAILED = "document.documentElement.dataset.failed != null"
+RELOADED = "window.__teatableMarker === undefined && window.__teatableFrames > 2"
+
+# (name, CSS width, height, device scale): phones and a tablet, as emulated.
+DEVICES = [
+    ("phone, portrait", 390, 844, 3),
+    ("phone, landscape", 844, 390, 3),
+    ("tablet, portrait", 820, 1180, 2),
+]
+
+
+class VisitorTestCase(unittest.TestCase):
+    BROWSER = "chromium"
+
+    def session(self, folder=None, **options):
+        web = WebSession(folder or web_config.test_page(), browser=self.BROWSER,
+                         **options).__enter__()
+        self.addCleanup(web.close)
+        return web
+
+    def assert_no_errors(self, page):
+        self.assertEqual(page.errors(), [], "console errors on the page")
+
+    def full_screen(self, page, x, y, tap=False):
+        self.assertFalse(page.fullscreen())
+        (page.tap if tap else page.click)(x, y)
+        page.wait("!!document.fullscreenElement", timeout=10)
+
+    def assert_running(self, page, what):
+        time.sleep(0.3)
+        self.assertIsNone(page.ended(), f"{what} ended the program")
+        page.wait_frames(3)
+
+
+class StartFailureTest(VisitorTestCase):
+    def broken_copy(self, how):
+        """A copy of the shipped page, broken: "no script" (teatable.js does
+        not load) or "bad wasm" (its WebAssembly does not compile)."""
+        tmp = tempfile.mkdtemp(prefix="teatable-broken-")
+        self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
+        folder = os.path.join(tmp, "web")
+        shutil.copytree(web_config.shipped_page(), folder)
+        script = os.path.join(folder, "teatable.js")
+        if how == "no script":
+            os.remove(script)
+        else:
+            with open(script) as f:
+                text = f.read()
+            # The module's header ("\0asm", version 1) kept, what follows it
+            # garbled: the WebAssembly does not compile.
+            start = text.index("base64,AGFzbQEAAAA") + 7
+            text = text[:start + 12] + "A" * 64 + text[start + 76:]
+            with open(script, "w") as f:
+                f.write(text)
+        return folder
+
+    def test_no_webgl_or_no_start_shows_a_message_in_words(self):
+        # (case, how the page is broken, Chromium flags, message shown, words in it)
+        cases = [
+            ("WebGL switched off", None, ["--disable-webgl", "--disable-3d-apis"], "no-webgl",
+             ["WebGL", "another browser", "acceleration"]),
+            ("no WebGL from the GPU process", None, ["--disable-webgl"], "no-webgl",
+             ["WebGL"]),
+            ("teatable.js missing", "no script", [], "failed", ["could not start", "Reload"]),
+            ("WebAssembly does not compile", "bad wasm", [], "failed", ["could not start"]),
+        ]
+        for case, broken, flags, shown, words in cases:
+            with self.subTest(case=case):
+                folder = self.broken_copy(broken) if broken else web_config.shipped_page()
+                web = self.session(folder, chromium_flags=flags)
+                page = web.open(WIDTH, HEIGHT, wait_for=FAILED)
+                self.assertEqual(page.eval("document.documentElement.dataset.failed"), shown)
+                message = page.eval(f"""(() => {{ const m = document.getElementById('{shown}');
+                    const r = m.getBoundingClientRect();
+                    return [m.hidden, m.innerText, r.width > 0 && r.height > 0,
+                            m.getAttribute('role')]; }})()""")
+                self.assertFalse(message[0], "the message is hidden")
+                self.assertTrue(message[2], "the message takes no room")
+                self.assertEqual(message[3], "alert")
+                for word in words:
+                    self.assertIn(word, message[1])
+                self.assertEqual(page.eval("getComputedStyle(document.getElementById('scene'))"
+                                           ".display"), "none")
+                self.assertEqual(page.frames(), 0)
+                if shown == "no-webgl":
+                    # Said in the page, and nothing thrown: no uncaught error.
+                    self.assertEqual([m for m in page.errors() if m["type"] == "pageerror"], [])
+                    self.assert_no_errors(page)
+                web.close()
+
+
+class PointerBeforeFullScreenTest(VisitorTestCase):
+    def test_moves_before_full_screen_do_not_end_it_but_keys_act(self):
+        # (case, device scale, moves in CSS pixels)
+        cases = [
+            ("brisk steps of 6 px", 1, [(100 + 6 * i, 100 + 6 * i) for i in range(40)]),
+            ("steps of 3 px at 200 %", 2, [(100 + 3 * i, 300) for i in range(40)]),
+            ("jumps across the window", 1, [(10, 10), (790, 590), (10, 590), (400, 300)]),
+        ]
+        for case, scale, moves in cases:
+            with self.subTest(case=case):
+                web = self.session()
+                page = web.open(WIDTH, HEIGHT, scale=scale)
+                for x, y in moves:
+                    page.move(x, y)
+                self.assert_running(page, case)
+                self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [0, 0],
+                                 "the program heard of the pointer before full screen")
+                page.key("Enter")
+                self.assertEqual(get(page, ANIMATE), 0, "Enter did not pause")
+                page.key("q")
+                self.assertEqual(page.wait_ended(), 0)
+                self.assert_no_errors(page)
+                web.close()
+
+    def test_in_full_screen_the_rule_counts_device_pixels(self):
+        # (device scale, step in CSS pixels, ends): 5 device pixels stay, 6 end.
+        cases = [(1, 5, False), (1, 6, True), (2, 2, False), (2, 3, True)]
+        for scale, step, ends in cases:
+            with self.subTest(scale=scale, step=step):
+                web = self.session()
+                page = web.open(WIDTH, HEIGHT, scale=scale)
+                self.full_screen(page, 300, 200)
+                page.move(301, 200)
+                page.move(302, 201)
+                self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)],
+                                 [302 * scale, 201 * scale], "not device pixels")
+                page.move(302 + step, 201)
+                if ends:
+                    self.assertEqual(page.wait_ended(), 0)
+                else:
+                    self.assert_running(page, f"a step of {step} px at {scale}x")
+                    self.assertEqual(get(page, MOUSE_X), (302 + step) * scale)
+                self.assert_no_errors(page)
+                web.close()
+
+
+def each_full_screen_starts_afresh(self):
+    """In full screen, out of it (the pointer moving far meanwhile) and in again:
+    the first move back in full screen only records, the next jump ends it."""
+    web = self.session()
+    page = web.open(WIDTH, HEIGHT)
+    self.full_screen(page, 200, 150)
+    page.move(202, 150)
+    page.move(204, 151)
+    self.assertEqual(get(page, MOUSE_X), 204)
+    page.eval("document.exitFullscreen()")
+    page.wait("!document.fullscreenElement", timeout=10)
+    for x, y in ((300, 250), (500, 400), (600, 450)):
+        page.move(x, y)
+    self.full_screen(page, 600, 450)
+    page.move(603, 452)  # far from where the program last heard of the pointer
+    self.assert_running(page, "the first move in full screen again")
+    self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [603, 452])
+    page.move(598, 447)
+    self.assert_running(page, "a move of 5 pixels")
+    page.move(598, 440)
+    self.assertEqual(page.wait_ended(), 0)
+    self.assert_no_errors(page)
+
+
+PointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
+    each_full_screen_starts_afresh)
+
+
+class TouchTest(VisitorTestCase):
+    def test_a_tap_asks_for_full_screen_and_a_swipe_in_full_screen_ends_it(self):
+        for device, width, height, scale in DEVICES:
+            with self.subTest(device=device):
+                web = self.session()
+                page = web.open(width, height, scale=scale, mobile=True, touch=True,
+                                landscape=width > height)
+                cx, cy = width // 2, height // 2
+                self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"),
+                                 [width * scale, height * scale])
+                # Before full screen a swipe is the visitor's, not the program's.
+                page.swipe([(cx - 60 + 20 * i, cy) for i in range(7)])
+                self.assert_running(page, "a swipe before full screen")
+                self.full_screen(page, cx, cy, tap=True)
+                self.assert_running(page, "the tap")
+                page.swipe([(cx, cy - 60 + 20 * i) for i in range(7)])
+                self.assertEqual(page.wait_ended(), 0)
+                self.assert_no_errors(page)
+                web.close()
+
+    def test_a_finger_creeping_in_full_screen_does_not_end_it(self):
+        web = self.session()
+        page = web.open(390, 844, scale=1, mobile=True, touch=True)
+        self.full_screen(page, 100, 400, tap=True)
+        page.swipe([(100, 400 + 4 * i) for i in range(30)])
+        self.assert_running(page, "a finger moving 4 px at a time")
+        self.assertEqual(get(page, MOUSE_Y), 400 + 4 * 29)
+        self.assert_no_errors(page)
+
+
+class BrowserKeysTest(VisitorTestCase):
+    # Keys the page leaves to the browser: not cancelled, not the program's.
+    BROWSER_KEYS = [("F5",), ("F11",), ("F12",), ("r", "Control"), ("R", "Control", "Shift"),
+                    ("w", "Control"), ("t", "Control"), ("n", "Control"), ("q", "Control"),
+                    ("l", "Control"), ("d", "Control"), ("Tab", "Control"), ("1", "Control"),
+                    ("=", "Control"), ("-", "Control"), ("0", "Control"),
+                    ("I", "Control", "Shift"), ("J", "Control", "Shift"), ("2", "Alt"),
+                    ("d", "Alt"), ("F4", "Control"), ("PageDown", "Control"), ("Home",)]
+    # Keys the program acts on, taken from the browser (cancelled).
+    PROGRAM_KEYS = [("Enter",), ("ArrowLeft",), ("ArrowUp", "Alt"), ("a",), ("Z", "Shift")]
+
+    WATCH = """window.__keys = [];
+        window.addEventListener('keydown', (e) => __keys.push([e.key, e.defaultPrevented]));"""
+
+    def test_the_browser_keeps_its_keys_and_the_program_its_own(self):
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        page.eval(self.WATCH)
+        for key, *mods in self.BROWSER_KEYS:
+            with self.subTest(key=key, modifiers=mods):
+                page.key(key, *mods)
+                self.assertFalse(page.eval("__keys[__keys.length - 1][1]"), "cancelled")
+                self.assertIsNone(page.ended())
+                self.assertEqual([get(page, ANIMATE), get(page, TABLE_X),
+                                  get(page, VIEW_OFFSET)], [1, 0, -1])
+        for key, *mods in self.PROGRAM_KEYS:
+            with self.subTest(key=key, modifiers=mods):
+                page.key(key, *mods)
+                self.assertTrue(page.eval("__keys[__keys.length - 1][1]"), "not cancelled")
+        self.assertEqual([get(page, ANIMATE), get(page, TABLE_X), get(page, VIEW_OFFSET)],
+                         [0, -1, -1])  # Enter, Left; a then Z
+        self.assert_running(page, "the browser's keys")
+        self.assert_no_errors(page)
+
+    def test_real_reload_keys_reload_the_page_and_character_keys_still_end_it(self):
+        # Real key presses (xdotool) to a windowed browser: (keys, what follows).
+        cases = [(["F5"], "reload"), (["ctrl+r"], "reload"), (["ctrl+shift+r"], "reload"),
+                 (["Return"], "pause"), (["ctrl+a"], "end"), (["q"], "end")]
+        web = self.session(windowed=True)
+        page = web.open(WIDTH, HEIGHT)
+        for keys, effect in cases:
+            with self.subTest(keys=keys):
+                if page.ended() is not None:
+                    page = web.open(WIDTH, HEIGHT)
+                page.eval("window.__teatableMarker = 1")
+                web.press(*keys)
+                if effect == "reload":
+                    page.wait(RELOADED, timeout=20)
+                    self.assertIsNone(page.ended())
+                    self.assertEqual(get(page, ANIMATE), 1)
+                elif effect == "pause":
+                    page.wait("Module._teatable_test_get(1) == 0", timeout=5)
+                    page.key("Enter")
+                else:
+                    self.assertEqual(page.wait_ended(), 0)
+                self.assert_no_errors(page)
+
+
+class FileTest(VisitorTestCase):
+    def test_index_html_opened_from_disk_runs(self):
+        web = self.session()
+        url = "file://" + os.path.join(os.path.abspath(web_config.shipped_page()), "index.html")
+        page = web.open(WIDTH, HEIGHT, url=url)
+        page.wait_frames(10)
+        self.assertEqual(page.eval("location.protocol"), "file:")
+        self.assertIsNone(page.eval("document.documentElement.dataset.failed ?? null"))
+        self.assertIsNone(page.eval("navigator.serviceWorker && "
+                                    "navigator.serviceWorker.controller"))
+        page.key("Escape")
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+
+class OfflineTest(VisitorTestCase):
+    def test_after_one_visit_the_service_worker_serves_every_file(self):
+        folder = web_config.shipped_page()
+        files = sorted(os.path.relpath(os.path.join(d, f), folder)
+                       for d, _, names in os.walk(folder) for f in names)
+        self.assertIn("teatable.js", files)
+        web = self.session(folder)
+        page = web.open(WIDTH, HEIGHT)
+        page.wait("navigator.serviceWorker.controller !== null", timeout=30)
+        url = web.server.url
+        web.server.close()  # offline: nothing answers at the page's address now
+        for address in (url, url + "index.html"):
+            with self.subTest(address=address):
+                page.goto(address)
+                page.wait_frames(5)
+                sizes = page.eval(f"""Promise.all({files!r}.map((f) => fetch(f).then(
+                    (r) => r.ok ? r.arrayBuffer().then((b) => b.byteLength) : -r.status,
+                    () => null)))""")
+                want = [os.path.getsize(os.path.join(folder, f)) for f in files]
+                self.assertEqual(dict(zip(files, sizes)), dict(zip(files, want)))
+                # From the service worker's own cache, not the browser's.
+                kept = page.eval(f"""caches.keys().then((names) => Promise.all(
+                    names.filter((n) => n.startsWith('teatable-')).map((n) => caches.open(n)
+                        .then((c) => Promise.all({files!r}.map((f) => c.match(f)
+                            .then((r) => !!r)))))))""")
+                self.assertEqual(len(kept), 1, "not one cache of the page's files")
+                self.assertEqual(dict(zip(files, kept[0])), {f: True for f in files})
+                self.assert_no_errors(page)
+
+
+class ManifestTest(VisitorTestCase):
+    def test_the_manifest_is_valid_names_the_icons_and_the_page_is_installable(self):
+        folder = web_config.shipped_page()
+        web = self.session(folder)
+        page = web.open(WIDTH, HEIGHT)
+        manifest = page.eval("fetch(document.querySelector('link[rel=manifest]').href)"
+                             ".then((r) => r.json())")
+        self.assertEqual(manifest["name"], program.NAME)
+        self.assertEqual(manifest["display"], "fullscreen")
+        self.assertEqual(manifest["background_color"], "#000000")
+        self.assertTrue(manifest["icons"])
+        for icon in manifest["icons"]:
+            with self.subTest(icon=icon["src"]):
+                with open(os.path.join(folder, icon["src"]), "rb") as f:
+                    head = f.read(24)
+                self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+                width, height = struct.unpack(">II", head[16:24])
+                self.assertEqual(icon["sizes"], f"{width}x{height}")
+                self.assertEqual(icon["type"], "image/png")
+        self.assertTrue(any(int(i["sizes"].split("x")[0]) >= 144 for i in manifest["icons"]),
+                        "no icon large enough to install")
+        parsed = page.cdp("Page.getAppManifest")
+        self.assertEqual(parsed["errors"], [])
+        self.assertEqual(page.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        self.assert_no_errors(page)
+
+
+class ReducedMotionTest(VisitorTestCase):
+    def test_with_reduced_motion_it_starts_paused_until_enter_a_click_or_a_tap(self):
+        hint_shown = "!document.getElementById('hint').hidden"
+        for start in ("Enter", "click", "tap"):
+            with self.subTest(start=start):
+                web = self.session()
+                page = web.open(WIDTH, HEIGHT, touch=start == "tap",
+                                media={"prefers-reduced-motion": "reduce"})
+                self.assertEqual(get(page, ANIMATE), 0)
+                angle = get(page, ANGLE)
+                page.wait_frames(10)
+                self.assertEqual(get(page, ANGLE), angle, "turned while paused")
+                self.assertTrue(page.eval(hint_shown), "no hint")
+                hint = page.eval("document.getElementById('hint').innerText")
+                self.assertIn("Enter", hint)
+                self.assertIn("tap", hint)
+                if start == "Enter":
+                    page.key("Enter")
+                elif start == "click":
+                    page.click(400, 300)
+                else:
+                    page.tap(400, 300)
+                self.assertEqual(get(page, ANIMATE), 1)
+                self.assertFalse(page.eval(hint_shown), "the hint stays")
+                page.wait("Module._teatable_test_get(0) != %r" % angle, timeout=5)
+                self.assert_no_errors(page)
+                web.close()
+
+    def test_without_reduced_motion_it_turns_with_no_hint(self):
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT, media={"prefers-reduced-motion": "no-preference"})
+        self.assertEqual(get(page, ANIMATE), 1)
+        self.assertTrue(page.eval("document.getElementById('hint').hidden"))
+
+
+class RestartTest(VisitorTestCase):
+    def test_after_the_end_enter_space_or_a_click_start_it_again(self):
+        # (key that ends it, what starts it again)
+        cases = [("Escape", "Enter"), ("q", "Space"), ("x", "click")]
+        web = self.session()
+        for end, again in cases:
+            with self.subTest(end=end, again=again):
+                page = web.open(WIDTH, HEIGHT)
+                page.key(end)
+                self.assertEqual(page.wait_ended(), 0)
+                page.eval("window.__teatableMarker = 1")
+                if again == "click":
+                    page.click(400, 300)
+                else:
+                    page.key(again)
+                page.wait(RELOADED + " && document.documentElement.dataset.exitStatus == null",
+                          timeout=20)
+                self.assertEqual(get(page, ANIMATE), 1)
+                self.assertTrue(page.eval("document.getElementById('ended').hidden"))
+                self.assert_no_errors(page)
+
+    def test_other_keys_after_the_end_do_not_start_it_again(self):
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        page.key("Escape")
+        self.assertEqual(page.wait_ended(), 0)
+        page.eval("window.__teatableMarker = 1")
+        for key in ("a", "Escape", "ArrowLeft", "Tab"):
+            page.key(key)
+        time.sleep(0.5)
+        self.assertEqual(page.eval("window.__teatableMarker"), 1, "the page reloaded")
+        self.assertEqual(page.ended(), 0)
+
+
+class AccessibilityTest(VisitorTestCase):
+    def test_the_canvas_has_a_role_a_name_and_a_description_of_the_keys(self):
+        web = self.session(web_config.shipped_page())
+        page = web.open(WIDTH, HEIGHT)
+        node = page.accessible("#scene")
+        self.assertEqual(node["role"], "image")
+        for words in (program.NAME, "chairs", "table", "teapot", "turning"):
+            self.assertIn(words, node["name"])
+        for words in ("Enter", "arrow keys", "A and Z", "ends it", "full screen"):
+            self.assertIn(words, node["description"])
+        self.assertEqual(page.eval("document.title"), program.NAME)
+        self.assertEqual(page.eval("document.documentElement.lang"), "en")
+        self.assert_no_errors(page)
+
+
+class FirefoxStartFailureTest(VisitorTestCase):
+    BROWSER = "firefox"
+
+    def test_without_webgl_firefox_shows_the_message(self):
+        web = WebSession(web_config.shipped_page(), browser="firefox",
+                         firefox_prefs={"webgl.disabled": True}).__enter__()
+        self.addCleanup(web.close)
+        page = web.open(WIDTH, HEIGHT, wait_for=FAILED)
+        self.assertEqual(page.eval("document.documentElement.dataset.failed"), "no-webgl")
+        self.assertFalse(page.eval("document.getElementById('no-webgl').hidden"))
+        self.assertIn("WebGL", page.eval("document.getElementById('no-webgl').innerText"))
+        self.assert_no_errors(page)
+
+
+class FirefoxFileTest(FileTest):
+    BROWSER = "firefox"
+
+
+class FirefoxBrowserKeysTest(VisitorTestCase):
+    BROWSER = "firefox"
+    test_real_reload_keys_reload_the_page_and_character_keys_still_end_it = (
+        BrowserKeysTest.test_real_reload_keys_reload_the_page_and_character_keys_still_end_it)
+
+
+class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
+    BROWSER = "firefox"
+
+    def test_moves_before_full_screen_do_not_end_it_but_jumps_in_full_screen_do(self):
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        for x, y in [(10, 10), (790, 590), (100 + 6, 100), (100 + 12, 100)]:
+            page.move(x, y)
+        self.assert_running(page, "moves before full screen")
+        self.full_screen(page, 400, 300)
+        page.move(403, 300)
+        page.move(410, 300)
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+
+FirefoxPointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
+    each_full_screen_starts_afresh)
+
+
+class FirefoxOfflineTest(OfflineTest):
+    BROWSER = "firefox"
+
+
+if __name__ == "__main__":
+    unittest.main()
