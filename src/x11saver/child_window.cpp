@@ -65,7 +65,7 @@ Window XCreateWindow(Display* display, Window parent, int x, int y, unsigned int
         child = *attributes;
     }
     child.event_mask &= ~kInputEvents;
-    if (visual == host.visual && host.colormap != None) {
+    if (visual != nullptr && XVisualIDFromVisual(visual) == host.visual && host.colormap != None) {
         child.colormap = host.colormap;
         valueMask |= CWColormap;
     }
@@ -88,10 +88,10 @@ Window XCreateWindow(Display* display, Window parent, int x, int y, unsigned int
 GLXFBConfig* glXChooseFBConfig(Display* dpy, int screen, const int* attribList, int* nitems) {
     static auto* const chooseConfig = real(&glXChooseFBConfig, "glXChooseFBConfig");
     GLXFBConfig* configs = chooseConfig(dpy, screen, attribList, nitems);
-    if (!adopting || configs == nullptr || host.visual == nullptr) {
+    if (!adopting || configs == nullptr) {
         return configs;
     }
-    const auto wanted = static_cast<int>(XVisualIDFromVisual(host.visual));
+    const auto wanted = static_cast<int>(host.visual);
     for (int i = 0; i < *nitems; ++i) {
         int visualId = 0;
         if (glXGetFBConfigAttrib(dpy, configs[i], GLX_VISUAL_ID, &visualId) == Success &&

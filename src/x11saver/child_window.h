@@ -10,7 +10,7 @@ struct HostWindow {
     Window window;
     int width;
     int height;
-    Visual* visual;
+    VisualID visual;
     Colormap colormap;
     bool isRoot;  // the root window itself: see adoptNextWindow
 };

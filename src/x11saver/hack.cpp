@@ -86,7 +86,7 @@ bool readHostWindow(Window id) {
     host = {id,
             attributes.width,
             attributes.height,
-            attributes.visual,
+            XVisualIDFromVisual(attributes.visual),
             attributes.colormap,
             id == attributes.root};
     return true;
