@@ -110,7 +110,7 @@ class DaemonCase(unittest.TestCase):
         wait_for(lambda: self.scene_shown(x, unlike=first), START_TIMEOUT,
                  "the scene turning")
 
-        wid = self.hack_window(x)
+        wid = wait_for(lambda: self.hack_window(x), START_TIMEOUT, "the hack's window")
         info = window_info(x, wid)
         parent = window_info(x, info["parent"])
         root = int(x.run(["xwininfo", "-root"]).split("Window id:")[1].split()[0], 16)
@@ -149,9 +149,9 @@ class DaemonCase(unittest.TestCase):
         tree = x.run(["xwininfo", "-root", "-tree"])
         found = [int(line.split()[0], 16) for line in tree.splitlines()
                  if '"Quarn Software"' in line]
-        if len(found) != 1:
+        if len(found) > 1:
             raise AssertionError(f"windows named Quarn Software: {found}")
-        return found[0]
+        return found[0] if found else None
 
 
 class XScreenSaverTest(DaemonCase):
@@ -160,6 +160,34 @@ class XScreenSaverTest(DaemonCase):
             "xscreensaver", lambda box: box.write(".xscreensaver", XSCREENSAVER_SETTINGS),
             ["xscreensaver", "--no-splash", "--verbose"], ["xscreensaver-command", "-activate"],
             ["xscreensaver-command", "-deactivate"], "xscreensaver-screen.png")
+
+
+class XScreenSaverSettingsTest(unittest.TestCase):
+    def test_settings_list_it_and_preview_the_installed_hack_in_their_pane(self):
+        """xscreensaver-settings shows the entry the programs: line names
+        and runs the hack for its preview: --root --window-id, in its pane."""
+        with XSession(WIDTH, HEIGHT) as x, InstalledLayout() as layout, \
+                Sandbox(x, layout) as box:
+            box.write(".xscreensaver", XSCREENSAVER_SETTINGS)
+            box.start(["xscreensaver", "--no-splash"])
+            settings = box.start(["xscreensaver-settings"])
+            namespace = wait_for(lambda: settings.poll() is None and box.namespace(settings),
+                                 START_TIMEOUT, "xscreensaver-settings running")
+            hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
+                             "the settings' preview running the installed hack")
+            self.assertEqual(digest_of(hacks[0]), layout.hack_digest)
+            with open(f"/proc/{hacks[0]}/cmdline") as f:
+                argv = f.read().rstrip("\0").split("\0")
+            self.assertEqual(argv[:3], ["teatable", "--root", "--window-id"], argv)
+            pane = int(argv[3], 16)
+            wid = wait_for(lambda: DaemonCase.hack_window(x), START_TIMEOUT, "the hack's window")
+            self.assertEqual(window_info(x, wid)["parent"], pane)
+            self.assertEqual(window_info(x, wid)["geometry"][2:],
+                             window_info(x, pane)["geometry"][2:])
+            image = wait_for(lambda: not scene_colours.scene_problems(x.capture(pane)) and
+                             x.capture(pane), START_TIMEOUT, "the scene in the preview pane")
+            saver_config.keep_shot(image, "xscreensaver-settings-pane.png")
+            saver_config.keep_shot(x.screenshot(), "xscreensaver-settings.png")
 
 
 class SessionBusCase(DaemonCase):
