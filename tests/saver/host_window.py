@@ -36,6 +36,7 @@ class _WindowAttributes(ctypes.Structure):  # XSetWindowAttributes
 CW_BACK_PIXEL, CW_BORDER_PIXEL, CW_COLORMAP = 1 << 1, 1 << 3, 1 << 13
 VISUAL_ID_MASK = 0x1
 TRUE_COLOR = 4
+RED_HIGH = 0xFF0000  # red in the high byte, as in the screen's default visual
 
 
 class _Xlib:
@@ -141,13 +142,14 @@ def wait_for(condition, timeout, what):
         time.sleep(0.05)
 
 
-def _visual_class(lib, dpy, visual):
+def _visual_layout(lib, dpy, visual):
+    """(class, red mask) of a visual."""
     want = _VisualInfo(visualid=visual)
     count = ctypes.c_int()
     info = lib.XGetVisualInfo(dpy, VISUAL_ID_MASK, ctypes.byref(want), ctypes.byref(count))
     if not info:
         return None
-    found = info[0].c_class
+    found = info[0].c_class, info[0].red_mask
     lib.XFree(info)
     return found
 
@@ -155,7 +157,10 @@ def _visual_class(lib, dpy, visual):
 def gl_visuals(display):
     """Visual ids of the 24-bit TrueColor GLX configurations that offer what the
     program asks freeglut for (RGBA, double-buffered, a depth buffer), in the
-    order glXChooseFBConfig lists them: freeglut takes the first."""
+    order glXChooseFBConfig lists them: freeglut takes the first. Only those
+    with red in the high byte: in the others (Debian 13's Xvfb has some),
+    Mesa's software rasteriser draws red as blue and blue as red, which is the
+    driver's business and would hide the scene's colours from the checks."""
     lib = _Xlib().x
     gl = ctypes.CDLL(ctypes.util.find_library("GL") or "libGL.so.1")
     gl.glXChooseFBConfig.restype = ctypes.POINTER(ctypes.c_void_p)
@@ -178,7 +183,7 @@ def gl_visuals(display):
             gl.glXGetFBConfigAttrib(dpy, configs[i], glx_visual_id, ctypes.byref(visual))
             gl.glXGetFBConfigAttrib(dpy, configs[i], glx_buffer_size, ctypes.byref(size))
             if (visual.value and size.value == 24 and visual.value not in found and
-                    _visual_class(lib, dpy, visual.value) == TRUE_COLOR):
+                    _visual_layout(lib, dpy, visual.value) == (TRUE_COLOR, RED_HIGH)):
                 found.append(visual.value)
         if configs:
             lib.XFree(configs)

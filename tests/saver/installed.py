@@ -145,7 +145,10 @@ class Sandbox:
     def namespace(proc):
         """The mount namespace of a process start() started, once it has its
         own (before that, unshare still runs in this one); else None."""
-        theirs = os.readlink(f"/proc/{proc.pid}/ns/mnt")
+        try:
+            theirs = os.readlink(f"/proc/{proc.pid}/ns/mnt")
+        except FileNotFoundError:  # it has ended
+            return None
         return theirs if theirs != os.readlink("/proc/self/ns/mnt") else None
 
 

@@ -2,6 +2,7 @@
 // XSCREENSAVER_WINDOW value makes of the hack's run.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,9 @@ const Row kRows[] = {
      nullptr,
      "no window to draw in"},
 };
+
+// Names the row in test listings instead of its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
 
 class OptionsTest : public ::testing::TestWithParam<Row> {};
 

@@ -94,8 +94,8 @@ class DaemonCase(unittest.TestCase):
                                      "\n".join(lines[-40:])) from None
 
     def check_run(self, name, x, layout, box, daemon, watch, activate, deactivate, shot):
-        namespace = wait_for(lambda: daemon.poll() is None and box.namespace(daemon),
-                             START_TIMEOUT, f"{name} running")
+        namespace = wait_for(lambda: self.started(daemon, box), START_TIMEOUT,
+                             f"{name} running")
         wait_for(lambda: self.control(box, activate), START_TIMEOUT,
                  f"{name} taking the activation")
         hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
@@ -129,6 +129,16 @@ class DaemonCase(unittest.TestCase):
         self.assertEqual(hack_processes(namespace), [])
 
     env = None
+
+    @staticmethod
+    def started(proc, box):
+        """The mount namespace of a process started in the sandbox, once it
+        has its own; an error if the process has ended (the sandbox could not
+        be made, or the daemon failed)."""
+        if proc.poll() is not None:
+            raise AssertionError(f"it ended at once, with status {proc.returncode} "
+                                 "(97: the package could not be overlaid on /usr)")
+        return box.namespace(proc)
 
     @staticmethod
     def control(box, argv):
@@ -171,8 +181,8 @@ class XScreenSaverSettingsTest(unittest.TestCase):
             box.write(".xscreensaver", XSCREENSAVER_SETTINGS)
             box.start(["xscreensaver", "--no-splash"])
             settings = box.start(["xscreensaver-settings"])
-            namespace = wait_for(lambda: settings.poll() is None and box.namespace(settings),
-                                 START_TIMEOUT, "xscreensaver-settings running")
+            namespace = wait_for(lambda: DaemonCase.started(settings, box), START_TIMEOUT,
+                                 "xscreensaver-settings running")
             hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
                              "the settings' preview running the installed hack")
             self.assertEqual(digest_of(hacks[0]), layout.hack_digest)

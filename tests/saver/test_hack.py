@@ -170,8 +170,10 @@ class PreviewTest(unittest.TestCase):
         another GL visual, the hack's window takes that one."""
         with XSession(800, 600) as x:
             visuals = gl_visuals(x.display)
-            self.assertGreater(len(visuals), 2, f"GL visuals: {visuals}")
-            for visual in (visuals[-1], visuals[len(visuals) // 2]):
+            # Not freeglut's own first choice, visuals[0].
+            others = sorted({visuals[-1], visuals[len(visuals) // 2]} - {visuals[0]})
+            self.assertTrue(others, f"GL visuals: {[hex(v) for v in visuals]}")
+            for visual in others:
                 with self.subTest(visual=hex(visual)), \
                         HostWindow(x.display, *PREVIEW, "Preview", visual=visual) as host:
                     self.assertEqual(window_info(x, host.wid)["visual"], visual)
