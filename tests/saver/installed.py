@@ -166,13 +166,16 @@ def _group_members(pgid):
 
 def hack_processes(namespace):
     """Pids of the running hacks, /usr/libexec/xscreensaver/teatable, in the
-    given mount namespace (other people's programs on this machine are not)."""
+    given mount namespace (other people's programs on this machine are not).
+    The kernel names a program of another namespace by its path in that
+    namespace, or, where this process's root is not reachable from there (in
+    a chroot), by its path from that namespace's root: the name ends the same."""
     found = []
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
         try:
-            if (os.readlink(f"/proc/{name}/exe") == HACK and
+            if (os.readlink(f"/proc/{name}/exe").endswith(HACK) and
                     os.readlink(f"/proc/{name}/ns/mnt") == namespace and
                     _state(name) != "Z"):
                 found.append(int(name))
