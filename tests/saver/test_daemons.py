@@ -9,6 +9,7 @@ hack in a child of the daemon's window (nothing of the hack's is made or
 mapped on the root window); after deactivation no hack is left, and the
 test prints how long it took to go."""
 
+import os
 import shutil
 import tempfile
 import time
@@ -73,7 +74,13 @@ XFCE_SETTINGS = """\
 """
 
 
-class DaemonCase(unittest.TestCase):
+class SandboxCase(unittest.TestCase):
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root: starts the daemons as nobody, in a mount namespace")
+
+
+class DaemonCase(SandboxCase):
     """One daemon's run: start it, activate, check the screen and the hack's
     window, deactivate, time the hack's end."""
 
@@ -172,7 +179,7 @@ class XScreenSaverTest(DaemonCase):
             ["xscreensaver-command", "-deactivate"], "xscreensaver-screen.png")
 
 
-class XScreenSaverSettingsTest(unittest.TestCase):
+class XScreenSaverSettingsTest(SandboxCase):
     def test_settings_list_it_and_preview_the_installed_hack_in_their_pane(self):
         """xscreensaver-settings shows the entry the programs: line names
         and runs the hack for its preview: --root --window-id, in its pane."""
@@ -194,8 +201,10 @@ class XScreenSaverSettingsTest(unittest.TestCase):
             self.assertEqual(window_info(x, wid)["parent"], pane)
             self.assertEqual(window_info(x, wid)["geometry"][2:],
                              window_info(x, pane)["geometry"][2:])
-            image = wait_for(lambda: not scene_colours.scene_problems(x.capture(pane)) and
-                             x.capture(pane), START_TIMEOUT, "the scene in the preview pane")
+            def pane_with_scene():
+                image = x.capture(pane)
+                return None if scene_colours.scene_problems(image) else image
+            image = wait_for(pane_with_scene, START_TIMEOUT, "the scene in the preview pane")
             saver_config.keep_shot(image, "xscreensaver-settings-pane.png")
             saver_config.keep_shot(x.screenshot(), "xscreensaver-settings.png")
 

@@ -7,6 +7,7 @@ The hack's window must be a child of the given window from its creation:
 nothing is ever made or mapped on the root window (watched from before the
 hack starts until it ends), with a window manager running."""
 
+import contextlib
 import os
 import signal
 import subprocess
@@ -24,6 +25,19 @@ END_TIMEOUT = 2  # SIGTERM: the daemons wait no longer than this either
 GONE_TIMEOUT = 10  # the end of its window
 PREVIEW = (400, 300)
 RESIZED = (640, 360)
+
+
+@contextlib.contextmanager
+def managed_host(x, size):
+    """A host window that openbox manages, and has let go of on the way out.
+    The next window may get the same id, and openbox, still managing the old
+    one, would take it for that one and give it the old one's size."""
+    with HostWindow(x.display, *size, "Preview") as host:
+        wait_for(lambda: host.wid in x.managed_windows(), START_TIMEOUT,
+                 "openbox managing the host window")
+        yield host
+    wait_for(lambda: host.wid not in x.managed_windows(), START_TIMEOUT,
+             "openbox letting the host window go")
 
 
 def background_share(image):
@@ -75,13 +89,20 @@ def wait_scene(x, wid):
         raise AssertionError(f"{err}: {seen[0]}, background {seen[1]:.2%}") from None
 
 
+def screen_with_scene(x):
+    image = x.screenshot()
+    return None if scene_colours.scene_problems(image) else image
+
+
 def end_with_sigterm(test, proc):
     began = time.monotonic()
     proc.send_signal(signal.SIGTERM)
     status = XSession.wait_exit(proc, END_TIMEOUT)
+    seconds = time.monotonic() - began
     test.assertEqual(status, -signal.SIGTERM,
                      f"not ended by SIGTERM within {END_TIMEOUT} s (status {status})")
-    return time.monotonic() - began
+    proc.communicate()  # closes its pipes
+    return seconds
 
 
 # How the window reaches the hack: (what, arguments, environment), with
@@ -109,10 +130,7 @@ class PreviewTest(unittest.TestCase):
     def test_scene_fills_the_given_window_follows_its_size_and_ends_on_sigterm(self):
         with XSession(1024, 768) as x:
             for form in FORMS:
-                with self.subTest(form=form[0]), \
-                        HostWindow(x.display, *PREVIEW, "Preview") as host:
-                    wait_for(lambda: host.wid in x.managed_windows(), START_TIMEOUT,
-                             "openbox managing the host window")
+                with self.subTest(form=form[0]), managed_host(x, PREVIEW) as host:
                     watch = RootWatch(x)
                     self.addCleanup(watch.close)
                     arguments, environment = filled(form, host.wid)
@@ -154,16 +172,18 @@ class PreviewTest(unittest.TestCase):
     def test_the_end_of_its_window_ends_it_with_status_0(self):
         with XSession(1024, 768) as x:
             for form in FORMS[:3]:
-                with self.subTest(form=form[0]), \
-                        HostWindow(x.display, *PREVIEW, "Preview") as host:
+                with self.subTest(form=form[0]), managed_host(x, PREVIEW) as host:
                     arguments, environment = filled(form, host.wid)
                     proc = start_hack(x, arguments, environment)
                     wait_child(x, host, PREVIEW, proc)
                     wait_scene(x, host.wid)
                     host.destroy()
                     status = XSession.wait_exit(proc, GONE_TIMEOUT)
-                    self.assertEqual(status, 0, f"status {status} after its window's end: "
-                                     f"{proc.stderr.read() if status is not None else ''}")
+                    self.assertIsNotNone(status, f"still running {GONE_TIMEOUT} s after its "
+                                         "window's end")
+                    _out, err = proc.communicate()
+                    self.assertEqual(status, 0, f"status {status} after its window's end: {err}")
+                    self.assertEqual(err, "")
 
     def test_the_given_windows_visual_is_the_scenes(self):
         """freeglut on its own takes the first configuration; given a window in
@@ -201,8 +221,8 @@ class RootWindowTest(unittest.TestCase):
                 return None
             wid = wait_for(own_window, START_TIMEOUT, "a window covering the root window")
             self.assertTrue(window_info(x, wid)["override"], "a window manager may take it")
-            image = wait_for(lambda: not scene_colours.scene_problems(x.screenshot()) and
-                             x.screenshot(), START_TIMEOUT, "the scene on the screen")
+            image = wait_for(lambda: screen_with_scene(x), START_TIMEOUT,
+                             "the scene on the screen")
             saver_config.keep_shot(image, "root.png")
             self.assertEqual(x.managed_windows(), before)
 
