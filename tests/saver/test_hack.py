@@ -162,6 +162,20 @@ class PreviewTest(unittest.TestCase):
                     print(f"{form[0]}: ended {seconds * 1000:.0f} ms after SIGTERM")
                     self.assertEqual(watch.windows_put_on_root(), [])
 
+    def test_without_a_window_manager_nothing_is_put_on_the_root_either(self):
+        with XSession(800, 600, wm=False) as x, \
+                HostWindow(x.display, *PREVIEW, "Preview") as host:
+            watch = RootWatch(x)
+            self.addCleanup(watch.close)
+            arguments, environment = filled(FORMS[1], host.wid)
+            proc = start_hack(x, arguments, environment)
+            child = wait_child(x, host, PREVIEW, proc)
+            self.assertEqual(window_info(x, child)["parent"], host.wid)
+            wait_scene(x, host.wid)
+            self.assertEqual(watch.windows_put_on_root(), [],
+                             "a window was made or mapped on the root window")
+            end_with_sigterm(self, proc)
+
     @staticmethod
     def on_screen(x, wid):
         out = x.run(["xwininfo", "-id", str(wid)])
