@@ -68,12 +68,15 @@ if(UNIX AND NOT APPLE)
     # The screen-saver hack (src/x11saver) where XScreenSaver runs hacks and
     # mate-screensaver accepts them, its description for XScreenSaver's
     # settings and its theme entry for mate-screensaver.
-    install(TARGETS teatable_hack RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver")
-    install(FILES "${_teatable_src}/screensaver/teatable.xml"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/xscreensaver/config")
-    install(FILES "${_teatable_src}/screensaver/teatable.desktop"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
-    install(FILES "${_teatable_out}/teatable.6x.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    if(TARGET teatable_hack)
+        install(TARGETS teatable_hack
+            RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver")
+        install(FILES "${_teatable_src}/screensaver/teatable.xml"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/xscreensaver/config")
+        install(FILES "${_teatable_src}/screensaver/teatable.desktop"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
+        install(FILES "${_teatable_out}/teatable.6x.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    endif()
     foreach(_teatable_size IN LISTS TEATABLE_ICON_SIZES)
         install(FILES "${TEATABLE_ICON_DIR}/teatable-${_teatable_size}.png"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_teatable_size}x${_teatable_size}/apps"
