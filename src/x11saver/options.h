@@ -3,12 +3,12 @@
 // the unit tests hold it against a table of every form.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
-enum class Action { kRun, kHelp, kFail };
+enum class Action : std::uint8_t { kRun, kHelp, kFail };
 
 // kRoot draws on the root window itself (--root with no XSCREENSAVER_WINDOW).
-enum class Target { kRoot, kWindow };
+enum class Target : std::uint8_t { kRoot, kWindow };
 
 struct Options {
     Action action;
