@@ -188,25 +188,41 @@ class XScreenSaverSettingsTest(SandboxCase):
             box.write(".xscreensaver", XSCREENSAVER_SETTINGS)
             box.start(["xscreensaver", "--no-splash"])
             settings = box.start(["xscreensaver-settings"])
-            namespace = wait_for(lambda: DaemonCase.started(settings, box), START_TIMEOUT,
-                                 "xscreensaver-settings running")
-            hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
-                             "the settings' preview running the installed hack")
-            self.assertEqual(digest_of(hacks[0]), layout.hack_digest)
-            with open(f"/proc/{hacks[0]}/cmdline") as f:
-                argv = f.read().rstrip("\0").split("\0")
-            self.assertEqual(argv[:3], ["teatable", "--root", "--window-id"], argv)
-            pane = int(argv[3], 16)
-            wid = wait_for(lambda: DaemonCase.hack_window(x), START_TIMEOUT, "the hack's window")
-            self.assertEqual(window_info(x, wid)["parent"], pane)
-            self.assertEqual(window_info(x, wid)["geometry"][2:],
-                             window_info(x, pane)["geometry"][2:])
-            def pane_with_scene():
-                image = x.capture(pane)
-                return None if scene_colours.scene_problems(image) else image
-            image = wait_for(pane_with_scene, START_TIMEOUT, "the scene in the preview pane")
-            saver_config.keep_shot(image, "xscreensaver-settings-pane.png")
-            saver_config.keep_shot(x.screenshot(), "xscreensaver-settings.png")
+            argv, pane = preview_pane_shows_the_scene(
+                self, x, layout, box, settings, ["teatable", "--root", "--window-id"],
+                "xscreensaver-settings")
+            self.assertEqual(int(argv[3], 16), pane)
+
+
+def preview_pane_shows_the_scene(test, x, layout, box, settings, argv_start, shot):
+    """A settings dialog's preview: the package's hack runs with argv
+    beginning argv_start, draws in a child of the window in its
+    XSCREENSAVER_WINDOW, at that window's size, and the scene shows there."""
+    namespace = wait_for(lambda: DaemonCase.started(settings, box), START_TIMEOUT,
+                         "the settings dialog running")
+    hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
+                     "the settings' preview running the installed hack")
+    test.assertEqual(digest_of(hacks[0]), layout.hack_digest)
+    with open(f"/proc/{hacks[0]}/cmdline") as f:
+        argv = f.read().rstrip("\0").split("\0")
+    with open(f"/proc/{hacks[0]}/environ") as f:
+        environment = dict(v.split("=", 1) for v in f.read().split("\0") if "=" in v)
+    test.assertEqual(argv[:len(argv_start)], argv_start, argv)
+    pane = int(environment["XSCREENSAVER_WINDOW"], 16)
+    wid = wait_for(lambda: DaemonCase.hack_window(x), START_TIMEOUT, "the hack's window")
+    test.assertEqual(window_info(x, wid)["parent"], pane)
+    # The dialog may size its pane after the hack has started: the hack follows.
+    wait_for(lambda: (window_info(x, wid)["geometry"] ==
+                      (0, 0, *window_info(x, pane)["geometry"][2:])),
+             START_TIMEOUT, "the hack's window covering the pane")
+
+    def pane_with_scene():
+        image = x.capture(pane)
+        return None if scene_colours.scene_problems(image) else image
+    image = wait_for(pane_with_scene, START_TIMEOUT, "the scene in the preview pane")
+    saver_config.keep_shot(image, shot + "-pane.png")
+    saver_config.keep_shot(x.screenshot(), shot + ".png")
+    return argv, pane
 
 
 class SessionBusCase(DaemonCase):
@@ -237,6 +253,20 @@ class MateScreensaverTest(SessionBusCase):
             self.bus_command(["mate-screensaver", "--no-daemon"]),
             ["mate-screensaver-command", "--activate"],
             ["mate-screensaver-command", "--deactivate"], "mate-screen.png")
+
+
+class MateScreensaverPreferencesTest(SandboxCase):
+    def test_preferences_list_it_and_preview_the_installed_hack_in_their_pane(self):
+        """mate-screensaver-preferences lists the theme by itself and runs
+        its Exec, with no argument, for the preview."""
+        with XSession(WIDTH, HEIGHT) as x, InstalledLayout() as layout, \
+                Sandbox(x, layout) as box:
+            box.write(".config/glib-2.0/settings/keyfile", MATE_SETTINGS)
+            settings = box.start(["dbus-run-session", "--", "mate-screensaver-preferences"],
+                                 env=MateScreensaverTest.env)
+            preview_pane_shows_the_scene(self, x, layout, box, settings,
+                                         ["/usr/libexec/xscreensaver/teatable"],
+                                         "mate-screensaver-preferences")
 
 
 class XfceScreensaverTest(SessionBusCase):
