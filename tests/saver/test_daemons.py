@@ -25,6 +25,7 @@ from xsession import XSession
 START_TIMEOUT = 60  # generous: a daemon's start on a loaded machine; only catches a hang
 GONE_TIMEOUT = 10
 WIDTH, HEIGHT = 1024, 768
+SESSION_BUS_CONFIG = "/usr/share/dbus-1/session.conf"
 
 # ~/.xscreensaver: the one hack, no fading, no lock. The programs: entry is
 # "visual: "name" command", as XScreenSaver reads it.
@@ -230,9 +231,24 @@ class SessionBusCase(DaemonCase):
     daemon one of its own, and writes its address where the controlling
     command finds it."""
 
-    def bus_command(self, command):
-        return ["dbus-run-session", "--", "sh", "-c",
-                'echo "$DBUS_SESSION_BUS_ADDRESS" > "$HOME/bus" && exec "$@"', "sh", *command]
+    @staticmethod
+    def bus_command(command):
+        return ["sh", "-c", 'exec dbus-run-session --config-file="$HOME/bus.conf" -- "$@"', "sh",
+                "sh", "-c", 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$HOME/bus" && exec "$@"',
+                "sh", *command]
+
+    @staticmethod
+    def write_bus_config(box):
+        """The session bus's configuration with its socket in the user's home
+        rather than in /tmp: it goes with the home, however the bus ends."""
+        with open(SESSION_BUS_CONFIG, encoding="utf-8") as f:
+            config = f.read()
+        config = config.replace("<listen>unix:tmpdir=/tmp</listen>",
+                                f"<listen>unix:dir={box.home}</listen>")
+        config = config.replace("<includedir>session.d</includedir>",
+                                f"<includedir>{os.path.dirname(SESSION_BUS_CONFIG)}/session.d"
+                                "</includedir>")
+        box.write("bus.conf", config)
 
     def control(self, box, argv):
         try:
@@ -249,7 +265,8 @@ class MateScreensaverTest(SessionBusCase):
     def test_theme_runs_the_installed_hack_full_screen_and_deactivation_ends_it(self):
         self.run_daemon(
             "mate-screensaver",
-            lambda box: box.write(".config/glib-2.0/settings/keyfile", MATE_SETTINGS),
+            lambda box: (self.write_bus_config(box),
+                         box.write(".config/glib-2.0/settings/keyfile", MATE_SETTINGS)),
             self.bus_command(["mate-screensaver", "--no-daemon"]),
             ["mate-screensaver-command", "--activate"],
             ["mate-screensaver-command", "--deactivate"], "mate-screen.png")
@@ -262,7 +279,8 @@ class MateScreensaverPreferencesTest(SandboxCase):
         with XSession(WIDTH, HEIGHT) as x, InstalledLayout() as layout, \
                 Sandbox(x, layout) as box:
             box.write(".config/glib-2.0/settings/keyfile", MATE_SETTINGS)
-            settings = box.start(["dbus-run-session", "--", "mate-screensaver-preferences"],
+            SessionBusCase.write_bus_config(box)
+            settings = box.start(SessionBusCase.bus_command(["mate-screensaver-preferences"]),
                                  env=MateScreensaverTest.env)
             preview_pane_shows_the_scene(self, x, layout, box, settings,
                                          ["/usr/libexec/xscreensaver/teatable"],
@@ -277,8 +295,9 @@ class XfceScreensaverTest(SessionBusCase):
             self.skipTest("xfce4-screensaver is not installed (Debian 13 has it, 12 does not)")
         self.run_daemon(
             "xfce4-screensaver",
-            lambda box: box.write(".config/xfce4/xfconf/xfce-perchannel-xml/"
-                                  "xfce4-screensaver.xml", XFCE_SETTINGS),
+            lambda box: (self.write_bus_config(box),
+                         box.write(".config/xfce4/xfconf/xfce-perchannel-xml/"
+                                   "xfce4-screensaver.xml", XFCE_SETTINGS)),
             self.bus_command(["xfce4-screensaver"]),
             ["xfce4-screensaver-command", "--activate"],
             ["xfce4-screensaver-command", "--deactivate"], "xfce-screen.png")
