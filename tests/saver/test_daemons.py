@@ -20,7 +20,7 @@ import scene_colours
 from host_window import wait_for, window_info
 from installed import InstalledLayout, Sandbox, digest_of, hack_processes, wait_gone
 from root_watch import RootWatch
-from xsession import XSession
+from xsession import SessionError, XSession
 
 START_TIMEOUT = 60  # generous: a daemon's start on a loaded machine; only catches a hang
 GONE_TIMEOUT = 10
@@ -167,9 +167,7 @@ class DaemonCase(SandboxCase):
         tree = x.run(["xwininfo", "-root", "-tree"])
         found = [int(line.split()[0], 16) for line in tree.splitlines()
                  if '"Quarn Software"' in line]
-        if len(found) > 1:
-            raise AssertionError(f"windows named Quarn Software: {found}")
-        return found[0] if found else None
+        return found[0] if len(found) == 1 else None
 
 
 class XScreenSaverTest(DaemonCase):
@@ -198,24 +196,37 @@ class XScreenSaverSettingsTest(SandboxCase):
 def preview_pane_shows_the_scene(test, x, layout, box, settings, argv_start, shot):
     """A settings dialog's preview: the package's hack runs with argv
     beginning argv_start, draws in a child of the window in its
-    XSCREENSAVER_WINDOW, at that window's size, and the scene shows there."""
+    XSCREENSAVER_WINDOW, covering it, and the scene shows there. A dialog may
+    restart its preview as it settles, so all of this is one state waited for."""
     namespace = wait_for(lambda: DaemonCase.started(settings, box), START_TIMEOUT,
                          "the settings dialog running")
-    hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
-                     "the settings' preview running the installed hack")
-    test.assertEqual(digest_of(hacks[0]), layout.hack_digest)
-    with open(f"/proc/{hacks[0]}/cmdline") as f:
-        argv = f.read().rstrip("\0").split("\0")
-    with open(f"/proc/{hacks[0]}/environ") as f:
-        environment = dict(v.split("=", 1) for v in f.read().split("\0") if "=" in v)
+
+    def previewing():
+        for pid in hack_processes(namespace):
+            try:
+                with open(f"/proc/{pid}/cmdline") as f:
+                    argv = f.read().rstrip("\0").split("\0")
+                with open(f"/proc/{pid}/environ") as f:
+                    environment = dict(v.split("=", 1) for v in f.read().split("\0") if "=" in v)
+                digest = digest_of(pid)
+            except OSError:
+                continue  # it has just ended
+            pane = int(environment.get("XSCREENSAVER_WINDOW", "0"), 16)
+            wid = DaemonCase.hack_window(x)
+            if not argv[0] or not pane or wid is None or pid not in hack_processes(namespace):
+                continue
+            try:
+                info, pane_info = window_info(x, wid), window_info(x, pane)
+            except SessionError:
+                continue  # a window of a preview that has just ended
+            # The dialog may size its pane after the hack has started: the hack follows.
+            if info["parent"] == pane and info["geometry"] == (0, 0, *pane_info["geometry"][2:]):
+                return argv, pane, digest
+        return None
+    argv, pane, digest = wait_for(previewing, START_TIMEOUT,
+                                  "the installed hack covering the settings' preview pane")
+    test.assertEqual(digest, layout.hack_digest)
     test.assertEqual(argv[:len(argv_start)], argv_start, argv)
-    pane = int(environment["XSCREENSAVER_WINDOW"], 16)
-    wid = wait_for(lambda: DaemonCase.hack_window(x), START_TIMEOUT, "the hack's window")
-    test.assertEqual(window_info(x, wid)["parent"], pane)
-    # The dialog may size its pane after the hack has started: the hack follows.
-    wait_for(lambda: (window_info(x, wid)["geometry"] ==
-                      (0, 0, *window_info(x, pane)["geometry"][2:])),
-             START_TIMEOUT, "the hack's window covering the pane")
 
     def pane_with_scene():
         image = x.capture(pane)
