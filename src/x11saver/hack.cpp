@@ -13,7 +13,6 @@
 // draws anything anywhere.
 #include <GL/glut.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
