@@ -45,12 +45,13 @@ if(UNIX AND NOT APPLE)
         "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml" @ONLY)
     configure_file("${_teatable_src}/teatable.6" "${_teatable_out}/teatable.6" @ONLY)
     configure_file("${_teatable_src}/debian/changelog" "${_teatable_out}/changelog" COPYONLY)
+    configure_file("${_teatable_src}/screensaver/teatable.6x" "${_teatable_out}/teatable.6x" @ONLY)
 
     # Compressed the Debian way: best ratio, no name and no timestamp inside,
     # so that the same sources give the same bytes. configure_file above makes
     # a change to either source re-run this.
     find_program(TEATABLE_GZIP gzip REQUIRED)
-    foreach(_teatable_doc teatable.6 changelog)
+    foreach(_teatable_doc teatable.6 teatable.6x changelog)
         execute_process(COMMAND "${TEATABLE_GZIP}" -9n -c
             INPUT_FILE "${_teatable_out}/${_teatable_doc}"
             OUTPUT_FILE "${_teatable_out}/${_teatable_doc}.gz"
@@ -64,6 +65,18 @@ if(UNIX AND NOT APPLE)
     install(FILES "${_teatable_out}/teatable.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
     install(FILES "${_teatable_out}/changelog.gz" "${_teatable_src}/debian/copyright"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    # The screen-saver hack (src/x11saver) where XScreenSaver runs hacks and
+    # mate-screensaver accepts them, its description for XScreenSaver's
+    # settings and its theme entry for mate-screensaver.
+    if(TARGET teatable_hack)
+        install(TARGETS teatable_hack
+            RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver")
+        install(FILES "${_teatable_src}/screensaver/teatable.xml"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/xscreensaver/config")
+        install(FILES "${_teatable_src}/screensaver/teatable.desktop"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
+        install(FILES "${_teatable_out}/teatable.6x.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    endif()
     foreach(_teatable_size IN LISTS TEATABLE_ICON_SIZES)
         install(FILES "${TEATABLE_ICON_DIR}/teatable-${_teatable_size}.png"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_teatable_size}x${_teatable_size}/apps"

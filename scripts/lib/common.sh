@@ -3,8 +3,10 @@
 
 TEATABLE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# What building the program needs on Debian 12 and 13.
-BUILD_PACKAGES=(cmake g++ make pkg-config libglut-dev libglu1-mesa-dev libgl-dev)
+# What building the program needs on Debian 12 and 13 (Xlib and XInput 2's
+# header for the screen-saver hack).
+BUILD_PACKAGES=(cmake g++ make pkg-config libglut-dev libglu1-mesa-dev libgl-dev libx11-dev
+    libxi-dev)
 # What running it on a machine without a display needs.
 HEADLESS_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # What the tests need besides those.
@@ -15,6 +17,12 @@ TEST_PACKAGES=(googletest libgtest-dev python3 wmctrl apitrace libx11-dev libxfi
 # Emscripten's for src/web.
 CHECK_PACKAGES=(devscripts clang-tidy clang-format cppcheck mingw-w64-x86-64-dev
     g++-mingw-w64-x86-64-posix emscripten)
+# The screen-saver tests: the daemons that run the hack (xscreensaver-gl
+# brings the tool that picks XScreenSaver's GL visual), a D-Bus session bus
+# for mate-screensaver, xev and xwininfo. xfce4-screensaver too where the
+# archive has it (Debian 13): scripts/test adds it.
+SAVER_TEST_PACKAGES=(xscreensaver xscreensaver-gl mate-screensaver dbus-daemon x11-utils
+    coreutils util-linux)
 BENCH_PACKAGES=(gnuplot-nox)
 # The browser build (Debian's Emscripten, through CMake) and its tests
 # (Chromium, and Firefox ESR windowed in a private Xvfb with openbox, driven

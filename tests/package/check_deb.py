@@ -75,9 +75,10 @@ def check_fields(fields, version):
     return problems
 
 
-def check_depends(depends, binary):
-    """Depends must be what dpkg-shlibdeps makes of the program: a versioned
-    freeglut, and every clause naming the package of a library it links."""
+def check_depends(depends, binaries):
+    """Depends must be what dpkg-shlibdeps makes of the program and the
+    screen-saver hack: a versioned freeglut, and every clause naming the
+    package of a library one of them links."""
     problems = []
     clauses = parse_depends(depends)
     named = {name: ver for alts in clauses for name, ver in alts}
@@ -85,16 +86,18 @@ def check_depends(depends, binary):
         problems.append(f"Depends {depends!r} lacks libglut3.12 (>= ...)")
     if not (named.get("libc6") or "").startswith(">="):
         problems.append(f"Depends {depends!r} lacks a versioned libc6 (symbol versions)")
-    owners = needed_packages(binary)
-    for soname, owner in owners.items():
-        if owner is None:
-            problems.append(f"{soname}: no package on this machine provides it")
-        elif owner not in named:
-            problems.append(f"{soname} comes from {owner}, which Depends does not name")
-    linked = set(owners.values())
+    linked = set()
+    for binary in binaries:
+        owners = needed_packages(binary)
+        for soname, owner in owners.items():
+            if owner is None:
+                problems.append(f"{soname}: no package on this machine provides it")
+            elif owner not in named:
+                problems.append(f"{soname} comes from {owner}, which Depends does not name")
+        linked |= set(owners.values())
     for alts in clauses:
         if not any(name in linked for name, _ in alts):
-            problems.append(f"Depends clause {alts} names no library the program links")
+            problems.append(f"Depends clause {alts} names no library the binaries link")
     return problems
 
 
@@ -108,7 +111,7 @@ def check_listing(listing, bindir):
             problems.append(f"{path}: owned by {owner}")
         if mode.startswith("d"):
             want = "drwxr-xr-x"
-        elif path == f"./usr/{bindir}/teatable":
+        elif path in (f"./usr/{bindir}/teatable", f"./usr/{layout.HACK}"):
             want = "-rwxr-xr-x"
         else:
             want = "-rw-r--r--"
@@ -134,7 +137,7 @@ def check_md5sums(control_dir, root):
 
 def check_stripped(binary):
     sections = out(["readelf", "-S", "-W", binary])
-    return [f"program keeps section {s}" for s in (".symtab", ".debug_info", ".comment")
+    return [f"{os.path.basename(binary)} keeps section {s}" for s in (".symtab", ".debug_info", ".comment")
             if re.search(rf"\s{re.escape(s)}\s", sections)]
 
 
@@ -155,7 +158,7 @@ def main():
 
     fields = {}
     for key in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer",
-                "Description", "Installed-Size", "Depends"):
+                "Description", "Installed-Size", "Depends", "Suggests"):
         fields[key] = out(["dpkg-deb", "-f", args.deb, key]).rstrip("\n")
     problems += check_fields(fields, args.version)
     problems += check_listing(out(["dpkg-deb", "-c", args.deb]), args.bindir)
@@ -166,9 +169,16 @@ def main():
         out(["dpkg-deb", "-e", args.deb, control])
         binary = os.path.join(root, "usr", args.bindir, "teatable")
         problems += layout.check_tree(root, "/usr", args.bindir, args.app_id, args.version)
-        if os.path.exists(binary):
-            problems += check_depends(fields["Depends"], binary)
+        # The program and the screen-saver hack alike.
+        binaries = [b for b in (binary, os.path.join(root, "usr", layout.HACK))
+                    if os.path.exists(b)]
+        problems += check_depends(fields["Depends"], binaries)
+        for binary in binaries:
             problems += check_stripped(binary)
+        suggested = {name for alts in parse_depends(fields["Suggests"]) for name, _ in alts}
+        for saver in ("xscreensaver", "mate-screensaver"):
+            if saver not in suggested:
+                problems.append(f"Suggests {fields['Suggests']!r} lacks {saver}")
         problems += check_md5sums(control, root)
 
     print(f"Depends: {fields['Depends']}")

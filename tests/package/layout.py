@@ -20,6 +20,17 @@ DESKTOP_NAME = "teatable.desktop"
 MAN_MUST_SAY = ("Enter", "Esc", "Left", "Up", "5 pixels", "-display", "EXIT STATUS", "status 0",
                 "GLUT")
 
+# The screen-saver hack, where XScreenSaver runs hacks (and mate-screensaver
+# accepts them), its description for XScreenSaver's settings, its theme entry
+# for mate-screensaver and its man page.
+HACK = "libexec/xscreensaver/teatable"
+HACK_CONFIG = "share/xscreensaver/config/teatable.xml"
+HACK_THEME = "share/applications/screensavers/teatable.desktop"
+HACK_MAN = "share/man/man6/teatable.6x.gz"
+HACK_MAN_MUST_SAY = ("--root", "--window-id", "XSCREENSAVER_WINDOW", "SIGTERM", "EXIT STATUS",
+                     'GL: "Tea Table" teatable --root', "programs:", "~/.xscreensaver",
+                     "lists it by itself")
+
 
 def expected_files(bindir, app_id):
     """{path relative to the prefix: mode} of every file the install makes."""
@@ -30,6 +41,10 @@ def expected_files(bindir, app_id):
         "share/man/man6/teatable.6.gz": 0o644,
         "share/doc/teatable/changelog.gz": 0o644,
         "share/doc/teatable/copyright": 0o644,
+        HACK: 0o755,
+        HACK_CONFIG: 0o644,
+        HACK_THEME: 0o644,
+        HACK_MAN: 0o644,
     }
     for n in ICON_SIZES:
         files[f"share/icons/hicolor/{n}x{n}/apps/teatable.png"] = 0o644
@@ -80,6 +95,73 @@ def desktop_entry(path):
     return entry
 
 
+def man_problems(man, section, version, must_say):
+    name = os.path.basename(man)
+    problems = gzip_problems(man)
+    with gzip.open(man, "rt", encoding="utf-8") as f:
+        source = f.read()
+    if not re.search(rf'^\.TH TEATABLE {section} ', source, re.M):
+        problems.append(f"{name}: no '.TH TEATABLE {section}' title line")
+    if version not in source:
+        problems.append(f"{name}: does not name version {version}")
+    res = run(["man", "--warnings", "-l", man], env=dict(os.environ, MANWIDTH="80", LC_ALL="C"))
+    if res.returncode != 0 or res.stderr.strip():
+        problems.append(f"{name}: man -l failed or warned: {res.stderr.strip()}")
+    text = " ".join(re.sub(r".\x08", "", res.stdout).split())
+    for phrase in must_say:
+        if " ".join(phrase.split()) not in text:
+            problems.append(f"{name}: rendered text lacks {phrase!r}")
+    return problems
+
+
+def hack_problems(path, prefix):
+    """The hack, its XScreenSaver description and its mate-screensaver theme."""
+    problems = []
+    with open(path(HACK), "rb") as f:
+        if f.read(4) != b"\x7fELF":
+            problems.append("the hack is not an ELF executable")
+    hack_path = "/" + os.path.join(prefix.strip("/"), HACK)
+
+    # XScreenSaver reads NAME.xml for the command NAME: the file, the
+    # screensaver's name and the command's name agree.
+    saver = ET.parse(path(HACK_CONFIG)).getroot()
+    facts = {
+        "element": (saver.tag, "screensaver"),
+        "name": (saver.get("name"), os.path.basename(HACK)),
+        "label": (saver.get("_label"), "Tea Table"),
+        "gl": (saver.get("gl"), "yes"),
+        "command": (saver.find("command").get("arg")
+                    if saver.find("command") is not None else None, "--root"),
+    }
+    for what, (got, want) in facts.items():
+        if got != want:
+            problems.append(f"{HACK_CONFIG}: {what} is {got!r}, want {want!r}")
+    description = " ".join((saver.findtext("_description") or "").split())
+    for phrase in ("teapot", "Enter", "any key or mouse move ends it"):
+        if phrase not in description:
+            problems.append(f"{HACK_CONFIG}: the description lacks {phrase!r}")
+
+    # mate-screensaver's theme: valid (a hint for the reserved category
+    # Screensaver aside), naming the hack by its absolute path.
+    theme = path(HACK_THEME)
+    res = run(["desktop-file-validate", theme])
+    complaints = [line for line in res.stdout.splitlines() if ": hint: " not in line]
+    if res.returncode != 0 or complaints:
+        problems.append(f"desktop-file-validate {HACK_THEME}: {complaints} {res.stderr.strip()}")
+    entry = desktop_entry(theme)
+    want = {"Type": "Application", "Name": "Tea Table", "Exec": hack_path,
+            "TryExec": hack_path, "Icon": "teatable"}
+    for key, value in want.items():
+        if entry.get(key) != value:
+            problems.append(f"{HACK_THEME}: {key}={entry.get(key)}, want {value}")
+    if "Screensaver" not in entry.get("Categories", "").split(";"):
+        problems.append(f"{HACK_THEME}: Categories={entry.get('Categories')} lack Screensaver")
+    shown_in = entry.get("OnlyShowIn", "").split(";")
+    if "MATE" not in shown_in or "XFCE" not in shown_in:
+        problems.append(f"{HACK_THEME}: OnlyShowIn={entry.get('OnlyShowIn')} lacks MATE or XFCE")
+    return problems
+
+
 def check_tree(root, prefix, bindir, app_id, version):
     """Problems with the tree installed under root/prefix (empty list: none)."""
     base = os.path.join(root, prefix.strip("/"))
@@ -117,22 +199,12 @@ def check_tree(root, prefix, bindir, app_id, version):
         if head != (n, n, 8, 6):
             problems.append(f"{rel}: PNG header {head}, want {n}x{n}, 8-bit RGBA")
 
-    # Man page: section 6, gzip -9n, renders without warnings and says what it must.
-    man = path("share/man/man6/teatable.6.gz")
-    problems += gzip_problems(man)
-    with gzip.open(man, "rt", encoding="utf-8") as f:
-        source = f.read()
-    if not re.search(r'^\.TH TEATABLE 6 ', source, re.M):
-        problems.append("man page: no '.TH TEATABLE 6' title line")
-    if version not in source:
-        problems.append(f"man page: does not name version {version}")
-    res = run(["man", "--warnings", "-l", man], env=dict(os.environ, MANWIDTH="80", LC_ALL="C"))
-    if res.returncode != 0 or res.stderr.strip():
-        problems.append(f"man page: man -l failed or warned: {res.stderr.strip()}")
-    text = " ".join(re.sub(r".\x08", "", res.stdout).split())
-    for phrase in MAN_MUST_SAY:
-        if phrase not in text:
-            problems.append(f"man page: rendered text lacks {phrase!r}")
+    # Man pages: section 6 (6x for the hack, as XScreenSaver's are), gzip
+    # -9n, render without warnings and say what they must.
+    problems += man_problems(path("share/man/man6/teatable.6.gz"), "6", version, MAN_MUST_SAY)
+    problems += man_problems(path(HACK_MAN), "6x", version, HACK_MAN_MUST_SAY)
+
+    problems += hack_problems(path, prefix)
 
     # Changelog: gzip -9n, its latest entry is this version.
     changelog = path("share/doc/teatable/changelog.gz")

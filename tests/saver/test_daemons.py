@@ -1,0 +1,318 @@
+"""The installed hack under the real screen-saver daemons, in a private Xvfb
+with openbox: XScreenSaver with a programs: line naming it, mate-screensaver
+with the theme screensavers-teatable, and xfce4-screensaver (Debian 13) with
+the same theme. Each runs as an unprivileged user in a sandbox where the
+package is installed (installed.py).
+
+After activation the screen shows the turning scene, drawn by the installed
+hack in a child of the daemon's window (nothing of the hack's is made or
+mapped on the root window); after deactivation no hack is left, and the
+test prints how long it took to go."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+from tests.saver import saver_config
+from tools import program, scene_colours
+from tests.saver.host_window import wait_for, window_info
+from tests.saver.installed import InstalledLayout, Sandbox, digest_of, hack_processes, wait_gone
+from tests.saver.root_watch import RootWatch
+from tools.xsession import SessionError, XSession
+
+START_TIMEOUT = 60  # generous: a daemon's start on a loaded machine; only catches a hang
+GONE_TIMEOUT = 10
+WIDTH, HEIGHT = 1024, 768
+SESSION_BUS_CONFIG = "/usr/share/dbus-1/session.conf"
+
+# ~/.xscreensaver: the one hack, no fading, no lock. The programs: entry is
+# "visual: "name" command", as XScreenSaver reads it.
+XSCREENSAVER_SETTINGS = """\
+timeout:	0:30:00
+lock:		False
+splash:		False
+fade:		False
+unfade:		False
+mode:		one
+selected:	0
+programs:								      \\
+  GL: "Tea Table" teatable --root  \\n\\
+
+"""
+
+# mate-screensaver's settings, through GIO's keyfile backend in the private
+# XDG_CONFIG_HOME: one theme, no lock, no activation when idle.
+MATE_SETTINGS = """\
+[org/mate/screensaver]
+mode='single'
+themes=['screensavers-teatable']
+lock-enabled=false
+idle-activation-enabled=false
+"""
+
+# xfce4-screensaver's, as xfconfd keeps them: mode 2 is a single theme.
+XFCE_SETTINGS = """\
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-screensaver" version="1.0">
+  <property name="saver" type="empty">
+    <property name="enabled" type="bool" value="true"/>
+    <property name="mode" type="int" value="2"/>
+    <property name="idle-activation" type="empty">
+      <property name="enabled" type="bool" value="false"/>
+    </property>
+    <property name="themes" type="empty">
+      <property name="list" type="array">
+        <value type="string" value="screensavers-teatable"/>
+      </property>
+    </property>
+  </property>
+  <property name="lock" type="empty">
+    <property name="enabled" type="bool" value="false"/>
+  </property>
+</channel>
+"""
+
+
+class SandboxCase(unittest.TestCase):
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root: starts the daemons as nobody, in a mount namespace")
+
+
+class DaemonCase(SandboxCase):
+    """One daemon's run: start it, activate, check the screen and the hack's
+    window, deactivate, time the hack's end."""
+
+    def run_daemon(self, name, start, command, activate, deactivate, shot):
+        with XSession(WIDTH, HEIGHT) as x, InstalledLayout() as layout, \
+                Sandbox(x, layout) as box, tempfile.TemporaryFile("w+") as log:
+            print(f"{name}: the package from {layout.source}")
+            start(box)
+            watch = RootWatch(x)
+            self.addCleanup(watch.close)
+            daemon = box.start(command, env=self.env, log=log)
+            try:
+                self.check_run(name, x, layout, box, daemon, watch, activate, deactivate, shot)
+            except AssertionError as err:
+                log.seek(0)
+                lines = log.read().splitlines()
+                raise AssertionError(f"{err}\n{name}'s log, its end:\n" +
+                                     "\n".join(lines[-40:])) from None
+
+    def check_run(self, name, x, layout, box, daemon, watch, activate, deactivate, shot):
+        namespace = wait_for(lambda: self.started(daemon, box), START_TIMEOUT,
+                             f"{name} running")
+        wait_for(lambda: self.control(box, activate), START_TIMEOUT,
+                 f"{name} taking the activation")
+        hacks = wait_for(lambda: hack_processes(namespace), START_TIMEOUT,
+                         f"{name} running the installed hack")
+        self.assertEqual(len(hacks), 1, f"one monitor, one hack: {hacks}")
+        self.assertEqual(digest_of(hacks[0]), layout.hack_digest,
+                         "the hack that runs is not the package's")
+
+        first = wait_for(lambda: self.scene_shown(x), START_TIMEOUT,
+                         f"the scene on the screen under {name}")
+        saver_config.keep_shot(first, shot)
+        wait_for(lambda: self.scene_shown(x, unlike=first), START_TIMEOUT,
+                 "the scene turning")
+
+        wid = wait_for(lambda: self.hack_window(x), START_TIMEOUT, "the hack's window")
+        info = window_info(x, wid)
+        parent = window_info(x, info["parent"])
+        root = int(x.run(["xwininfo", "-root"]).split("Window id:")[1].split()[0], 16)
+        self.assertNotEqual(info["parent"], root, "the hack's window is a top-level")
+        self.assertEqual(info["geometry"], (0, 0, *parent["geometry"][2:]))
+        self.assertEqual(info["visual"], parent["visual"])
+        self.assertEqual(watch.windows_put_on_root(client_of=wid), [],
+                         "the hack made or mapped a window on the root window")
+
+        began = time.monotonic()
+        self.assertTrue(self.control(box, deactivate), f"{name} refused to deactivate")
+        gone = wait_gone(hacks, GONE_TIMEOUT)
+        self.assertIsNotNone(gone, f"the hack still runs {GONE_TIMEOUT} s after "
+                             "deactivation")
+        print(f"{name}: deactivate to hack gone: {(gone - began) * 1000:.0f} ms")
+        self.assertEqual(hack_processes(namespace), [])
+
+    env = None
+
+    @staticmethod
+    def started(proc, box):
+        """The mount namespace of a process started in the sandbox, once it
+        has its own; an error if the process has ended (the sandbox could not
+        be made, or the daemon failed)."""
+        if proc.poll() is not None:
+            raise AssertionError(f"it ended at once, with status {proc.returncode} "
+                                 "(97: the package could not be overlaid on /usr)")
+        return box.namespace(proc)
+
+    @staticmethod
+    def control(box, argv):
+        return box.run(argv).returncode == 0
+
+    @staticmethod
+    def scene_shown(x, unlike=None):
+        """A screenshot showing the scene (different from unlike, if given)."""
+        image = x.screenshot()
+        if scene_colours.scene_problems(image):
+            return None
+        if unlike is not None and image.data == unlike.data:
+            return None
+        return image
+
+    @staticmethod
+    def hack_window(x):
+        tree = x.run(["xwininfo", "-root", "-tree"])
+        found = [int(line.split()[0], 16) for line in tree.splitlines()
+                 if f'"{program.TITLE}"' in line]
+        return found[0] if len(found) == 1 else None
+
+
+class XScreenSaverTest(DaemonCase):
+    def test_programs_line_runs_the_installed_hack_full_screen_and_deactivation_ends_it(self):
+        self.run_daemon(
+            "xscreensaver", lambda box: box.write(".xscreensaver", XSCREENSAVER_SETTINGS),
+            ["xscreensaver", "--no-splash", "--verbose"], ["xscreensaver-command", "-activate"],
+            ["xscreensaver-command", "-deactivate"], "xscreensaver-screen.png")
+
+
+class XScreenSaverSettingsTest(SandboxCase):
+    def test_settings_list_it_and_preview_the_installed_hack_in_their_pane(self):
+        """xscreensaver-settings shows the entry the programs: line names
+        and runs the hack for its preview: --root --window-id, in its pane."""
+        with XSession(WIDTH, HEIGHT) as x, InstalledLayout() as layout, \
+                Sandbox(x, layout) as box:
+            box.write(".xscreensaver", XSCREENSAVER_SETTINGS)
+            box.start(["xscreensaver", "--no-splash"])
+            settings = box.start(["xscreensaver-settings"])
+            argv, pane = preview_pane_shows_the_scene(
+                self, x, layout, box, settings, ["teatable", "--root", "--window-id"],
+                "xscreensaver-settings")
+            self.assertEqual(int(argv[3], 16), pane)
+
+
+def preview_pane_shows_the_scene(test, x, layout, box, settings, argv_start, shot):
+    """A settings dialog's preview: the package's hack runs with argv
+    beginning argv_start, draws in a child of the window in its
+    XSCREENSAVER_WINDOW, covering it, and the scene shows there. A dialog may
+    restart its preview as it settles, so all of this is one state waited for."""
+    namespace = wait_for(lambda: DaemonCase.started(settings, box), START_TIMEOUT,
+                         "the settings dialog running")
+
+    def previewing():
+        for pid in hack_processes(namespace):
+            try:
+                with open(f"/proc/{pid}/cmdline") as f:
+                    argv = f.read().rstrip("\0").split("\0")
+                with open(f"/proc/{pid}/environ") as f:
+                    environment = dict(v.split("=", 1) for v in f.read().split("\0") if "=" in v)
+                digest = digest_of(pid)
+            except OSError:
+                continue  # it has just ended
+            pane = int(environment.get("XSCREENSAVER_WINDOW", "0"), 16)
+            wid = DaemonCase.hack_window(x)
+            if not argv[0] or not pane or wid is None or pid not in hack_processes(namespace):
+                continue
+            try:
+                info, pane_info = window_info(x, wid), window_info(x, pane)
+            except SessionError:
+                continue  # a window of a preview that has just ended
+            # The dialog may size its pane after the hack has started: the hack follows.
+            if info["parent"] == pane and info["geometry"] == (0, 0, *pane_info["geometry"][2:]):
+                return argv, pane, digest
+        return None
+    argv, pane, digest = wait_for(previewing, START_TIMEOUT,
+                                  "the installed hack covering the settings' preview pane")
+    test.assertEqual(digest, layout.hack_digest)
+    test.assertEqual(argv[:len(argv_start)], argv_start, argv)
+
+    def pane_with_scene():
+        image = x.capture(pane)
+        return None if scene_colours.scene_problems(image) else image
+    image = wait_for(pane_with_scene, START_TIMEOUT, "the scene in the preview pane")
+    saver_config.keep_shot(image, shot + "-pane.png")
+    saver_config.keep_shot(x.screenshot(), shot + ".png")
+    return argv, pane
+
+
+class SessionBusCase(DaemonCase):
+    """Daemons that live on a D-Bus session bus: dbus-run-session gives the
+    daemon one of its own, and writes its address where the controlling
+    command finds it."""
+
+    @staticmethod
+    def bus_command(command):
+        return ["sh", "-c", 'exec dbus-run-session --config-file="$HOME/bus.conf" -- "$@"', "sh",
+                "sh", "-c", 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$HOME/bus" && exec "$@"',
+                "sh", *command]
+
+    @staticmethod
+    def write_bus_config(box):
+        """The session bus's configuration with its socket in the user's home
+        rather than in /tmp: it goes with the home, however the bus ends."""
+        with open(SESSION_BUS_CONFIG, encoding="utf-8") as f:
+            config = f.read()
+        config = config.replace("<listen>unix:tmpdir=/tmp</listen>",
+                                f"<listen>unix:dir={box.home}</listen>")
+        config = config.replace("<includedir>session.d</includedir>",
+                                f"<includedir>{os.path.dirname(SESSION_BUS_CONFIG)}/session.d"
+                                "</includedir>")
+        box.write("bus.conf", config)
+
+    def control(self, box, argv):
+        try:
+            with open(box.home + "/bus") as f:
+                address = f.read().strip()
+        except FileNotFoundError:
+            return False
+        return box.run(argv, env={"DBUS_SESSION_BUS_ADDRESS": address}).returncode == 0
+
+
+class MateScreensaverTest(SessionBusCase):
+    env = {"GSETTINGS_BACKEND": "keyfile", "XDG_CURRENT_DESKTOP": "MATE"}
+
+    def test_theme_runs_the_installed_hack_full_screen_and_deactivation_ends_it(self):
+        self.run_daemon(
+            "mate-screensaver",
+            lambda box: (self.write_bus_config(box),
+                         box.write(".config/glib-2.0/settings/keyfile", MATE_SETTINGS)),
+            self.bus_command(["mate-screensaver", "--no-daemon"]),
+            ["mate-screensaver-command", "--activate"],
+            ["mate-screensaver-command", "--deactivate"], "mate-screen.png")
+
+
+class MateScreensaverPreferencesTest(SandboxCase):
+    def test_preferences_list_it_and_preview_the_installed_hack_in_their_pane(self):
+        """mate-screensaver-preferences lists the theme by itself and runs
+        its Exec, with no argument, for the preview."""
+        with XSession(WIDTH, HEIGHT) as x, InstalledLayout() as layout, \
+                Sandbox(x, layout) as box:
+            box.write(".config/glib-2.0/settings/keyfile", MATE_SETTINGS)
+            SessionBusCase.write_bus_config(box)
+            settings = box.start(SessionBusCase.bus_command(["mate-screensaver-preferences"]),
+                                 env=MateScreensaverTest.env)
+            preview_pane_shows_the_scene(self, x, layout, box, settings,
+                                         ["/usr/libexec/xscreensaver/teatable"],
+                                         "mate-screensaver-preferences")
+
+
+class XfceScreensaverTest(SessionBusCase):
+    env = {"XDG_CURRENT_DESKTOP": "XFCE"}
+
+    def test_theme_runs_the_installed_hack_full_screen_and_deactivation_ends_it(self):
+        if shutil.which("xfce4-screensaver") is None:
+            self.skipTest("xfce4-screensaver is not installed (Debian 13 has it, 12 does not)")
+        self.run_daemon(
+            "xfce4-screensaver",
+            lambda box: (self.write_bus_config(box),
+                         box.write(".config/xfce4/xfconf/xfce-perchannel-xml/"
+                                   "xfce4-screensaver.xml", XFCE_SETTINGS)),
+            self.bus_command(["xfce4-screensaver"]),
+            ["xfce4-screensaver-command", "--activate"],
+            ["xfce4-screensaver-command", "--deactivate"], "xfce-screen.png")
+
+
+if __name__ == "__main__":
+    unittest.main()
