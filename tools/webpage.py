@@ -125,7 +125,28 @@ class StaticServer:
         return False
 
 
-class Chromium:
+class _Browser:
+    """What every browser here has: its process group, its fresh profile and,
+    when windowed, its private X session; close() ends and removes them."""
+
+    x = proc = profile = None
+
+    def close(self):
+        processes.end(self.proc, group=True)
+        self.proc = None
+        if self.x is not None:
+            self.x.close()
+            self.x = None
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            self.profile = None
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+
+class Chromium(_Browser):
     """Headless Chromium with a fresh profile, its DevTools endpoint known; or,
     windowed, Chromium in a window on a private Xvfb with openbox, where real
     key presses (xdotool) reach it as a visitor's do."""
@@ -174,19 +195,6 @@ class Chromium:
             raise
         return self
 
-    def close(self):
-        processes.end(self.proc, group=True)
-        self.proc = None
-        if self.x is not None:
-            self.x.close()
-            self.x = None
-        if self.profile:
-            shutil.rmtree(self.profile, ignore_errors=True)
-            self.profile = None
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
 
 # A quiet Firefox for automation: no first-run pages, updates, telemetry or
@@ -213,7 +221,7 @@ FIREFOX_PREFS = {
 }
 
 
-class Firefox:
+class Firefox(_Browser):
     """Firefox ESR in a window on a private Xvfb (with openbox, which makes a
     window full screen when asked), a fresh profile, its WebDriver BiDi
     endpoint known."""
@@ -251,19 +259,6 @@ class Firefox:
             raise
         return self
 
-    def close(self):
-        processes.end(self.proc, group=True)
-        self.proc = None
-        if self.x is not None:
-            self.x.close()
-            self.x = None
-        if self.profile:
-            shutil.rmtree(self.profile, ignore_errors=True)
-            self.profile = None
-
-    def __exit__(self, *exc):
-        self.close()
-        return False
 
 
 class Page:
