@@ -234,10 +234,10 @@ class XSession:
             return []
         return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
 
-    def touch_root(self):
-        """Creates and destroys a small unmapped window: an event on the root
-        window for whoever listens there. Returns the window's id."""
-        with _ProbeWindow(self.display) as probe:
+    def touch_root(self, x=0, y=0):
+        """Creates and destroys a small unmapped window at (x, y): an event on
+        the root window for whoever listens there. Returns the window's id."""
+        with _ProbeWindow(self.display, x, y) as probe:
             return probe.wid
 
     def close_window(self, title):
@@ -302,7 +302,7 @@ class _ProbeWindow:
 
     RETRY_S = 1.0  # a map request unanswered this long is made again
 
-    def __init__(self, display):
+    def __init__(self, display, x=0, y=0):
         self._x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
         self._x.XOpenDisplay.restype = ctypes.c_void_p
         self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -320,7 +320,7 @@ class _ProbeWindow:
         if not self._dpy:
             raise SessionError(f"cannot open display {display}")
         self.wid = self._x.XCreateSimpleWindow(
-            self._dpy, self._x.XDefaultRootWindow(self._dpy), 0, 0, 16, 16, 0, 0, 0)
+            self._dpy, self._x.XDefaultRootWindow(self._dpy), x, y, 16, 16, 0, 0, 0)
         self._mapped_at = None
 
     def __enter__(self):

@@ -19,7 +19,7 @@ from tests.saver import saver_config
 from tools import program, scene_colours
 from tests.saver.host_window import wait_for, window_info
 from tests.saver.installed import InstalledLayout, Sandbox, digest_of, hack_processes, wait_gone
-from tests.saver.root_watch import RootWatch
+from tools.root_watch import RootWatch
 from tools.xsession import SessionError, XSession
 
 START_TIMEOUT = 60  # generous: a daemon's start on a loaded machine; only catches a hang
@@ -125,7 +125,7 @@ class DaemonCase(SandboxCase):
         self.assertNotEqual(info["parent"], root, "the hack's window is a top-level")
         self.assertEqual(info["geometry"], (0, 0, *parent["geometry"][2:]))
         self.assertEqual(info["visual"], parent["visual"])
-        self.assertEqual(watch.windows_put_on_root(client_of=wid), [],
+        self.assertEqual(watch.put_on_root(client_of=wid), [],
                          "the hack made or mapped a window on the root window")
 
         began = time.monotonic()

@@ -15,9 +15,9 @@ import time
 import unittest
 
 from tests.saver import saver_config
-from tools import scene_colours
 from tests.saver.host_window import HostWindow, children, gl_visuals, is_background, wait_for, window_info
-from tests.saver.root_watch import RootWatch
+from tools import scene_colours
+from tools.root_watch import RootWatch
 from tools.xsession import XSession
 
 START_TIMEOUT = 60  # generous: only catches a hang
@@ -126,6 +126,19 @@ def filled(form, wid):
             {k: v.format(**ids) for k, v in environment.items()})
 
 
+class RootWatchTest(unittest.TestCase):
+    def test_the_watch_sees_a_top_level_window_the_way_it_would_see_the_hacks(self):
+        # What the other tests hold the hack to: a top-level window, even one
+        # the window manager takes away into its frame at once, shows.
+        with XSession(800, 600) as x, RootWatch(x) as watch:
+            with HostWindow(x.display, 200, 100, "Top level") as window:
+                wait_for(lambda: window.wid in x.managed_windows(), START_TIMEOUT,
+                         "openbox managing the window")
+                found = watch.put_on_root(client_of=window.wid)
+            self.assertIn(("CreateNotify", hex(window.wid)), found)
+            self.assertIn(("ReparentNotify", hex(window.wid)), found)
+
+
 class PreviewTest(unittest.TestCase):
     def test_scene_fills_the_given_window_follows_its_size_and_ends_on_sigterm(self):
         with XSession(1024, 768) as x:
@@ -156,11 +169,11 @@ class PreviewTest(unittest.TestCase):
                     saver_config.keep_shot(x.screenshot(), "preview-screen.png")
                     self.assertIsNone(proc.poll(), "the pointer's moves ended it")
 
-                    self.assertEqual(watch.windows_put_on_root(), [],
+                    self.assertEqual(watch.put_on_root(), [],
                                      "a window was made or mapped on the root window")
                     seconds = end_with_sigterm(self, proc)
                     print(f"{form[0]}: ended {seconds * 1000:.0f} ms after SIGTERM")
-                    self.assertEqual(watch.windows_put_on_root(), [])
+                    self.assertEqual(watch.put_on_root(), [])
 
     def test_without_a_window_manager_nothing_is_put_on_the_root_either(self):
         with XSession(800, 600, wm=False) as x, \
@@ -172,7 +185,7 @@ class PreviewTest(unittest.TestCase):
             child = wait_child(x, host, PREVIEW, proc)
             self.assertEqual(window_info(x, child)["parent"], host.wid)
             wait_scene(x, host.wid)
-            self.assertEqual(watch.windows_put_on_root(), [],
+            self.assertEqual(watch.put_on_root(), [],
                              "a window was made or mapped on the root window")
             end_with_sigterm(self, proc)
 
@@ -287,7 +300,7 @@ class BadInputTest(unittest.TestCase):
                     self.assertTrue(lines[0].startswith("teatable: "), lines[0])
                     self.assertIn(words, lines[0])
                     self.assertEqual(children(x, live.wid), [])
-            self.assertEqual(watch.windows_put_on_root(), [],
+            self.assertEqual(watch.put_on_root(), [],
                              "a window was made or mapped on the root window")
 
     def test_help_lists_the_options_and_exits_0(self):

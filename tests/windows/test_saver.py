@@ -11,14 +11,14 @@ no scene, and end with 0 when it is dismissed."""
 
 import os
 import re
-import subprocess
 import tempfile
 import time
 import unittest
 
 from tests.windows import wine_env
-from tools import processes, program, scene_colours
+from tools import program, scene_colours
 from tools.program import setting
+from tools.root_watch import RootWatch
 
 SETTINGS_TITLE = "Screen Saver Settings"
 DIALOG_TITLE = program.NAME
@@ -94,71 +94,11 @@ class StandIn:
             raise AssertionError("the stand-in did not end after the saver")
 
 
-class RootWatch:
-    """Every window shown on the screen while it runs: the root window's
-    substructure events, from xev. A window counts as shown when, mapped, it
-    covers any pixel of the screen."""
-
-    EVENT = re.compile(r"^(\w+) event, .*")
-    # Wine's holder for the X windows it keeps off the screen (a GL child's
-    # among them) shows nothing: one pixel, override-redirect, at (-1, -1)
-    # under Wine 8 and at (0, 0) with an empty shape under Wine 10.
-    HOLDER = (1, 1)
-    FIELD = re.compile(r"window (0x[0-9a-f]+)|\((-?\d+),(-?\d+)\), width (\d+), height (\d+)")
-
-    def __init__(self, x):
-        self.x = x
-        self.out = tempfile.NamedTemporaryFile("w+", suffix=".xev")
-        self.proc = x.start(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
-                            stdout=self.out, stderr=subprocess.DEVNULL)
-        # Listening once it reports a window made after it started.
-        deadline = time.monotonic() + START_TIMEOUT
-        while True:
-            marker = f"window {hex(x.touch_root())},"
-            time.sleep(0.1)
-            with open(self.out.name) as f:
-                if marker in f.read():
-                    return
-            if time.monotonic() > deadline or self.proc.poll() is not None:
-                raise AssertionError("xev does not report the root window's events")
-
-    def shown(self):
-        """(window, x, y, width, height) of each window created and shown meanwhile."""
-        processes.end(self.proc)
-        self.out.seek(0)
-        events, current = [], None
-        for line in self.out.read().splitlines():
-            match = self.EVENT.match(line)
-            if match:
-                current = [match.group(1), []]
-                events.append(current)
-            elif current is not None:
-                current[1].append(line)
-        created, override, geometry, mapped, shown = set(), set(), {}, set(), []
-        for kind, body in events:
-            text = " ".join(body)
-            windows = [m.group(1) for m in self.FIELD.finditer(text) if m.group(1)]
-            sizes = [m.groups()[1:] for m in self.FIELD.finditer(text) if m.group(2)]
-            if not windows:
-                continue
-            window = windows[-1]  # the event's subject; the first is the root
-            if sizes:
-                geometry[window] = tuple(int(v) for v in sizes[0])
-            if kind == "CreateNotify":
-                created.add(window)
-                if "override YES" in text:
-                    override.add(window)
-            elif kind == "MapNotify":
-                mapped.add(window)
-            elif kind in ("UnmapNotify", "DestroyNotify"):
-                mapped.discard(window)
-            if window in created and window in mapped and window in geometry:
-                x, y, w, h = geometry[window]
-                if window in override and (w, h) == self.HOLDER:
-                    continue
-                if x + w > 0 and y + h > 0 and x < self.x.width and y < self.x.height:
-                    shown.append((window, x, y, w, h))
-        return shown
+# Wine's holder for the X windows it keeps off the screen (a GL child's among
+# them) shows nothing: one pixel, override-redirect, at (-1, -1) under Wine 8
+# and at (0, 0) with an empty shape under Wine 10.
+def wine_holder(created):
+    return created.override and created.geometry[2:] == (1, 1)
 
 
 class ScreenSaverTest(unittest.TestCase):
@@ -191,6 +131,7 @@ class ScreenSaverTest(unittest.TestCase):
                 with self.subTest(arguments=arguments):
                     settings = StandIn(x, arguments, self.folder.name)
                     watch = RootWatch(x)
+                    self.addCleanup(watch.close)
                     settings.start_saver()
                     child = settings.wait_line("child", START_TIMEOUT).split()
                     # A child of the pane, of the saver's process, at the pane's size.
@@ -205,7 +146,8 @@ class ScreenSaverTest(unittest.TestCase):
                     print(f"preview {arguments!r}: ended {time.monotonic() - gone:.2f} s "
                           "after its pane")
                     settings.finish()
-                    self.assertEqual(watch.shown(), [], "the preview showed a window")
+                    self.assertEqual(watch.shown(ignore=wine_holder), [],
+                                     "the preview showed a window")
                     self.assertEqual(settings.top_levels(), [])
 
     def preview_frames(self, x, size):
