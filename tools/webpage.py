@@ -309,6 +309,19 @@ class Page:
     def fullscreen(self):
         return self.eval("!!document.fullscreenElement")
 
+    def enter_full_screen(self, x, y, tap=False, timeout=10.0):
+        """Clicks (or taps) at (x, y) for full screen; returns once the page is
+        full screen and the browser has told it so (its fullscreenchange event
+        has run), from when on the page hands the pointer's moves to the
+        program. document.fullscreenElement alone is set before that event."""
+        if self.fullscreen():
+            raise SessionError("the page is full screen already")
+        self.eval("window.__teatableFullscreen = false; document.addEventListener("
+                  "'fullscreenchange', () => { window.__teatableFullscreen = true; }, "
+                  "{once: true})")
+        (self.tap if tap else self.click)(x, y)
+        self.wait("window.__teatableFullscreen && !!document.fullscreenElement", timeout=timeout)
+
     def drag(self, to_x, to_y, button="left"):
         self.session.request("down", button=button)
         self.move(to_x, to_y)

@@ -58,12 +58,6 @@ class WebTestCase(unittest.TestCase):
         self.assertIsNone(page.ended(), f"{what} ended the program")
         page.wait_frames(3)  # and it still draws
 
-    def full_screen(self, page, x=WIDTH // 2, y=HEIGHT // 2):
-        """Clicks for full screen and waits until the page is full screen."""
-        self.assertFalse(page.fullscreen())
-        page.click(x, y)
-        page.wait("!!document.fullscreenElement", timeout=10)
-
 
 class StartTest(WebTestCase):
     FOLDER = staticmethod(web_config.shipped_page)
@@ -208,7 +202,7 @@ class PointerTest(WebTestCase):
         for axis, jump in (("x", (6, 0)), ("y", (0, -6)), ("both", (-6, 6))):
             with self.subTest(axis=axis):
                 page = self.open()
-                self.full_screen(page)
+                page.enter_full_screen(WIDTH // 2, HEIGHT // 2)
                 page.move(400, 300)
                 page.move(405, 295)  # 5 on both axes: stays
                 self.assert_still_running(page, "a move of 5 pixels")
@@ -221,7 +215,7 @@ class PointerTest(WebTestCase):
 
     def test_creeping_far_in_small_steps_does_not_end_it(self):
         page = self.open()
-        self.full_screen(page, 100, 500)
+        page.enter_full_screen(100, 500)
         for i in range(60):
             page.move(100 + 5 * i, 500 - 4 * i)
         self.assert_still_running(page, "creeping 5 pixels at a time")
@@ -229,7 +223,7 @@ class PointerTest(WebTestCase):
 
     def test_clicks_and_a_drag_do_not_end_it_but_the_next_plain_move_does(self):
         page = self.open()
-        self.full_screen(page, 402, 300)
+        page.enter_full_screen(402, 300)
         page.move(400, 300)
         self.assertEqual(get(page, MOUSE_X), 400)
         page.click(400, 300)

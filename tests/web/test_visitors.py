@@ -42,11 +42,6 @@ class VisitorTestCase(unittest.TestCase):
     def assert_no_errors(self, page):
         self.assertEqual(page.errors(), [], "console errors on the page")
 
-    def full_screen(self, page, x, y, tap=False):
-        self.assertFalse(page.fullscreen())
-        (page.tap if tap else page.click)(x, y)
-        page.wait("!!document.fullscreenElement", timeout=10)
-
     def assert_running(self, page, what):
         time.sleep(0.3)
         self.assertIsNone(page.ended(), f"{what} ended the program")
@@ -141,7 +136,7 @@ class PointerBeforeFullScreenTest(VisitorTestCase):
             with self.subTest(scale=scale, step=step):
                 web = self.session()
                 page = web.open(WIDTH, HEIGHT, scale=scale)
-                self.full_screen(page, 300, 200)
+                page.enter_full_screen(300, 200)
                 page.move(301, 200)
                 page.move(302, 201)
                 self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)],
@@ -161,7 +156,7 @@ def each_full_screen_starts_afresh(self):
     the first move back in full screen only records, the next jump ends it."""
     web = self.session()
     page = web.open(WIDTH, HEIGHT)
-    self.full_screen(page, 200, 150)
+    page.enter_full_screen(200, 150)
     page.move(202, 150)
     page.move(204, 151)
     self.assertEqual(get(page, MOUSE_X), 204)
@@ -169,7 +164,7 @@ def each_full_screen_starts_afresh(self):
     page.wait("!document.fullscreenElement", timeout=10)
     for x, y in ((300, 250), (500, 400), (600, 450)):
         page.move(x, y)
-    self.full_screen(page, 600, 450)
+    page.enter_full_screen(600, 450)
     page.move(603, 452)  # far from where the program last heard of the pointer
     self.assert_running(page, "the first move in full screen again")
     self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [603, 452])
@@ -197,7 +192,7 @@ class TouchTest(VisitorTestCase):
                 # Before full screen a swipe is the visitor's, not the program's.
                 page.swipe([(cx - 60 + 20 * i, cy) for i in range(7)])
                 self.assert_running(page, "a swipe before full screen")
-                self.full_screen(page, cx, cy, tap=True)
+                page.enter_full_screen(cx, cy, tap=True)
                 self.assert_running(page, "the tap")
                 page.swipe([(cx, cy - 60 + 20 * i) for i in range(7)])
                 self.assertEqual(page.wait_ended(), 0)
@@ -207,7 +202,7 @@ class TouchTest(VisitorTestCase):
     def test_a_finger_creeping_in_full_screen_does_not_end_it(self):
         web = self.session()
         page = web.open(390, 844, scale=1, mobile=True, touch=True)
-        self.full_screen(page, 100, 400, tap=True)
+        page.enter_full_screen(100, 400, tap=True)
         page.swipe([(100, 400 + 4 * i) for i in range(30)])
         self.assert_running(page, "a finger moving 4 px at a time")
         self.assertEqual(get(page, MOUSE_Y), 400 + 4 * 29)
@@ -461,7 +456,7 @@ class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
         for x, y in [(10, 10), (790, 590), (100 + 6, 100), (100 + 12, 100)]:
             page.move(x, y)
         self.assert_running(page, "moves before full screen")
-        self.full_screen(page, 400, 300)
+        page.enter_full_screen(400, 300)
         page.move(403, 300)
         page.move(410, 300)
         self.assertEqual(page.wait_ended(), 0)
