@@ -31,7 +31,7 @@ import time
 
 from tools import processes, program
 from tools.image import Image
-from tools.xsession import SessionError, XSession
+from tools.xsession import SessionError, XSession, wait_for
 
 DRIVER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "webdriver")
 DEFAULT_NODE_DIR = os.path.join(program.BUILD, "web-node")
@@ -76,19 +76,6 @@ def node_modules():
     if not os.path.isdir(os.path.join(path, "puppeteer-core")):
         raise SessionError(f"no puppeteer-core in {path}: run python3 -m tools.webpage install")
     return path
-
-
-def _wait_for(predicate, timeout, what, proc=None):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if proc is not None and proc.poll() is not None:
-            raise SessionError(f"{what}: the process ended ({proc.returncode})")
-        if time.monotonic() > deadline:
-            raise SessionError(f"{what}: nothing within {timeout:g} s")
-        time.sleep(0.05)
 
 
 class StaticServer:
@@ -189,7 +176,7 @@ class Chromium(_Browser):
                     return None
                 return f"ws://127.0.0.1:{lines[0]}{lines[1]}"
 
-            self.endpoint = _wait_for(endpoint, 60, "Chromium's DevTools endpoint", self.proc)
+            self.endpoint = wait_for(endpoint, 60, "Chromium's DevTools endpoint", self.proc)
         except BaseException:
             self.close()
             raise
@@ -252,7 +239,7 @@ class Firefox(_Browser):
                     found = re.search(r"WebDriver BiDi listening on (ws://\S+)", f.read())
                 return found and found.group(1) + "/session"
 
-            self.endpoint = _wait_for(endpoint, 60, "Firefox's WebDriver BiDi endpoint",
+            self.endpoint = wait_for(endpoint, 60, "Firefox's WebDriver BiDi endpoint",
                                       self.proc)
         except BaseException:
             self.close()
@@ -338,7 +325,7 @@ class Page:
     def wait_frames(self, count, timeout=10.0):
         """Waits until count more frames have been drawn."""
         target = self.frames() + count
-        _wait_for(lambda: self.frames() >= target, timeout, f"{count} more frames")
+        wait_for(lambda: self.frames() >= target, timeout, f"{count} more frames")
 
     def ended(self):
         """The exit status the page shows the program ended with, or None."""
@@ -346,7 +333,7 @@ class Page:
         return None if status is None else int(status)
 
     def wait_ended(self, timeout=5.0):
-        _wait_for(lambda: self.ended() is not None, timeout, "the program's end")
+        wait_for(lambda: self.ended() is not None, timeout, "the program's end")
         return self.ended()
 
     def errors(self):

@@ -22,6 +22,22 @@ class SessionError(RuntimeError):
     pass
 
 
+def wait_for(predicate, timeout, what, proc=None):
+    """predicate()'s first true value, asked every 50 ms until timeout seconds
+    have passed (a bound that only catches a hang). proc, if given, is a
+    process whose end before then is an error too."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if proc is not None and proc.poll() is not None:
+            raise SessionError(f"{what}: the process ended ({proc.returncode})")
+        if time.monotonic() > deadline:
+            raise SessionError(f"{what}: nothing within {timeout:g} s")
+        time.sleep(0.05)
+
+
 class XSession:
     """Xvfb on a free display number, with openbox unless wm=False.
 

@@ -5,7 +5,6 @@ colour the scene never shows, made, resized and destroyed through Xlib
 
 import ctypes
 import ctypes.util
-import time
 
 BACKGROUND = (255, 0, 255)  # magenta: no part of the scene
 
@@ -128,18 +127,6 @@ class HostWindow:
             self._lib.XDestroyWindow(self._dpy, self.wid)
             self._lib.XSync(self._dpy, 0)
             self.alive = False
-
-
-def wait_for(condition, timeout, what):
-    """condition()'s first true value, polled until timeout (a hang bound)."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what}: not within {timeout} s")
-        time.sleep(0.05)
 
 
 def _visual_layout(lib, dpy, visual):

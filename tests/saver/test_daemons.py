@@ -17,10 +17,10 @@ import unittest
 
 from tests.saver import saver_config
 from tools import program, scene_colours
-from tests.saver.host_window import wait_for, window_info
+from tests.saver.host_window import window_info
 from tests.saver.installed import InstalledLayout, Sandbox, digest_of, hack_processes, wait_gone
 from tools.root_watch import RootWatch
-from tools.xsession import SessionError, XSession
+from tools.xsession import SessionError, XSession, wait_for
 
 START_TIMEOUT = 60  # generous: a daemon's start on a loaded machine; only catches a hang
 GONE_TIMEOUT = 10
@@ -95,7 +95,7 @@ class DaemonCase(SandboxCase):
             daemon = box.start(command, env=self.env, log=log)
             try:
                 self.check_run(name, x, layout, box, daemon, watch, activate, deactivate, shot)
-            except AssertionError as err:
+            except (AssertionError, SessionError) as err:
                 log.seek(0)
                 lines = log.read().splitlines()
                 raise AssertionError(f"{err}\n{name}'s log, its end:\n" +

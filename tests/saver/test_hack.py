@@ -15,10 +15,10 @@ import time
 import unittest
 
 from tests.saver import saver_config
-from tests.saver.host_window import HostWindow, children, gl_visuals, is_background, wait_for, window_info
+from tests.saver.host_window import HostWindow, children, gl_visuals, is_background, window_info
 from tools import scene_colours
 from tools.root_watch import RootWatch
-from tools.xsession import XSession
+from tools.xsession import SessionError, XSession, wait_for
 
 START_TIMEOUT = 60  # generous: only catches a hang
 END_TIMEOUT = 2  # SIGTERM: the daemons wait no longer than this either
@@ -69,7 +69,7 @@ def wait_child(x, host, size, proc):
         return None
     try:
         return wait_for(covering, START_TIMEOUT, f"the hack's window covering the host at {size}")
-    except AssertionError as err:
+    except (AssertionError, SessionError) as err:
         raise AssertionError(f"{err}; the host's children: {seen}, the host: "
                              f"{window_info(x, host.wid)}") from None
 
@@ -85,7 +85,7 @@ def wait_scene(x, wid):
         return image if not seen[0] and seen[1] == 0 else None
     try:
         return wait_for(drawn, START_TIMEOUT, "the scene over the whole window")
-    except AssertionError as err:
+    except (AssertionError, SessionError) as err:
         raise AssertionError(f"{err}: {seen[0]}, background {seen[1]:.2%}") from None
 
 
