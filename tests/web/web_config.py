@@ -16,6 +16,16 @@ def test_page():
     return setting("TEATABLE_WEB_TEST_DIR")
 
 
+def source_dir():
+    """The repository the page is built from."""
+    return setting("TEATABLE_SOURCE_DIR")
+
+
+def version():
+    """The project's version, which the page's service worker carries."""
+    return setting("TEATABLE_VERSION")
+
+
 def native_frame():
     return setting("TEATABLE_NATIVE_FRAME")
 
