@@ -10,6 +10,7 @@ worker keeps for a visit offline before the visit ends."""
 
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -30,16 +31,17 @@ DRAWN = "window.__teatableFrames > 2"
 # The page's service worker controls it and is this build's (the address in
 # its index.html), its files all kept.
 WORKER = """(() => {{ const c = navigator.serviceWorker.controller;
-    const want = document.querySelector('script[data-service-worker]').dataset.serviceWorker;
-    return !!c && c.state == 'activated' && c.scriptURL == new URL(want, location.href).href
-        && c.scriptURL.endsWith({address!r}); }})()"""
+    return !!c && c.state == 'activated' &&
+        c.scriptURL == new URL({address!r}, location.href).href; }})()"""
 
 
 def worker_address(build):
-    """The address of its service worker that a build's page names."""
+    """The address of its service worker that a build's page names (sw.js
+    where it names none in its markup)."""
     with open(os.path.join(build, "index.html")) as f:
         text = f.read()
-    return text.split('data-service-worker="')[1].split('"')[0]
+    found = re.search(r'data-service-worker="([^"]+)"', text)
+    return found.group(1) if found else "sw.js"
 
 
 class UpdateTestCase(unittest.TestCase):
