@@ -61,26 +61,38 @@ var teatablePage = (function() {
   // A service worker's address is a script address: with Trusted Types
   // required, the page hands over only its own worker's.
   var workerUrl = script.dataset.serviceWorker;
+  var policy = null;
   function trusted(url) {
     if (!window.trustedTypes) return url;
-    return trustedTypes.createPolicy('teatable', {
+    policy = policy || trustedTypes.createPolicy('teatable', {
       createScriptURL: function(wanted) {
         if (wanted != workerUrl) throw new TypeError('not the page\'s service worker');
         return wanted;
       },
-    }).createScriptURL(url);
+    });
+    return policy.createScriptURL(url);
   }
 
   // On a first visit the worker is registered once the first frame is drawn,
   // so that the page starts as fast as without it; a returning visitor's
-  // page (a worker controls it) registers its own build's worker at once.
-  var registered = false;
-  function started() {
-    if (registered || !served || !workerUrl || !('serviceWorker' in navigator)) return;
-    registered = true;
-    navigator.serviceWorker.register(trusted(workerUrl)).catch(function() {});
+  // page (a worker controls it) registers its own build's worker at once,
+  // and again once drawn (the same address twice is one registration).
+  function register() {
+    if (!served || !workerUrl || !('serviceWorker' in navigator)) return;
+    try {
+      navigator.serviceWorker.register(trusted(workerUrl)).catch(function() {});
+    } catch (e) {
+      // No worker (a policy that names other Trusted Types policies only):
+      // the page runs all the same, online.
+    }
   }
-  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) started();
+  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) register();
+  var drawn = false;
+  function started() {
+    if (drawn) return;
+    drawn = true;
+    register();
+  }
 
   // The tip: on a desktop (no coarse pointer: a finger), where full screen can
   // be asked for and the page is not full screen already.

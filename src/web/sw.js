@@ -12,12 +12,15 @@
 // - The page itself (a navigation) comes from the network first and from the
 //   cache only when the network fails: a visitor who comes back gets the
 //   newest page, which asks for its own build's files.
-// - Every other file comes from this build's cache first: the addresses
-//   change with the content, so what is kept is never out of date. An
-//   address the cache does not hold goes to the network; offline, the file of
-//   that name this build keeps answers.
-// - Every file is fetched past the browser's HTTP cache (cache: 'reload'),
-//   which may hold an older one for as long as the host's headers allow.
+// - This build's files come from its cache first: the addresses change with
+//   the content, so what is kept is never out of date. A file asked for by
+//   its name alone comes from the network, and offline from the cache. The
+//   worker leaves every other request to the browser: the files of a newer
+//   build go to the network with nothing of this worker in the way.
+// - What the worker fetches (the page, and its build's files as it installs)
+//   it fetches past the browser's HTTP cache (cache: 'reload'), which may
+//   hold an older copy for as long as the host's headers allow. The newer
+//   build's files need not: their addresses are new.
 // - The cache's name holds the worker's scope: copies of the page in other
 //   folders of the same site keep their own caches, and this worker deletes
 //   only the caches of earlier builds in its own folder.
@@ -51,6 +54,10 @@ self.addEventListener('activate', function(event) {
   }));
 });
 
+// This build's files by their full addresses, and by their names alone.
+var KEPT = FILES.map(function(file) { return new URL(file, self.location).href; });
+var NAMED = KEPT.map(function(url) { return url.split('?')[0]; });
+
 self.addEventListener('fetch', function(event) {
   var request = event.request;
   if (request.method != 'GET') return;
@@ -65,14 +72,23 @@ self.addEventListener('fetch', function(event) {
     }));
     return;
   }
-  event.respondWith(caches.open(CACHE).then(function(cache) {
-    return cache.match(request).then(function(kept) {
-      return kept || fetch(request).catch(function(error) {
-        return cache.match(request, {ignoreSearch: true}).then(function(named) {
-          if (named) return named;
-          throw error;
-        });
+  if (KEPT.indexOf(request.url) >= 0) {
+    event.respondWith(caches.open(CACHE).then(function(cache) {
+      return cache.match(request);
+    }).then(function(kept) {
+      return kept || fetch(request);
+    }));
+  } else if (request.url.indexOf('?') < 0 && NAMED.indexOf(request.url) >= 0) {
+    event.respondWith(fetch(request).catch(function(error) {
+      return caches.open(CACHE).then(function(cache) {
+        return cache.match(request, {ignoreSearch: true});
+      }).then(function(named) {
+        if (named) return named;
+        throw error;
       });
-    });
-  }));
+    }));
+  }
+  // Anything else (a newer build's files above all) the browser fetches as
+  // if there were no worker: this one is not kept busy while a newer one
+  // waits to take over, which a browser lets it do only once this one is idle.
 });

@@ -88,9 +88,14 @@ class StrictPolicyTest(HostingTestCase):
         self.assertIsNone(page.eval("document.documentElement.dataset.failed ?? null"))
         shot = page.screenshot()
         self.assertEqual(scene_colours.scene_problems(shot), [])
-        self.assertTrue(all(scene_colours.is_black(shot.pixel(x, y))
-                            for x, y in ((0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1))),
-                        "not black at the page's corners")
+        # The canvas covers the window edge to edge (no margins), black above
+        # the scene.
+        self.assertEqual(page.eval("(() => { const r = document.getElementById('scene')"
+                                   ".getBoundingClientRect(); "
+                                   "return [r.left, r.top, r.width, r.height]; })()"),
+                         [0, 0, WIDTH, HEIGHT])
+        self.assertTrue(all(scene_colours.is_black(shot.pixel(x, 0)) for x in (0, WIDTH - 1)),
+                        "not black at the page's top corners")
         layout = page.eval("""(() => { const s = getComputedStyle(document.body);
             const k = document.getElementById('keys').getBoundingClientRect();
             return [s.margin, document.scrollingElement.scrollHeight <= innerHeight,

@@ -5,8 +5,9 @@ Firefox ESR; offline after each update; two copies of the page on one site;
 and a rebuild after each kind of change, as a developer makes it.
 
 A visit here lasts 10 seconds (VISIT_S) from when the page shows the scene:
-the new build must be what the visitor sees at once, and what the service
-worker keeps for a visit offline before the visit ends."""
+the new build must be what the visitor sees at once, and its service worker
+must have fetched and installed it before the visit ends, so that the next
+visit, offline, shows the new build."""
 
 import hashlib
 import os
@@ -28,11 +29,18 @@ WIDTH, HEIGHT = 800, 600
 VISIT_S = 10.0
 DRAWN = "window.__teatableFrames > 2"
 
-# The page's service worker controls it and is this build's (the address in
-# its index.html), its files all kept.
-WORKER = """(() => {{ const c = navigator.serviceWorker.controller;
-    return !!c && c.state == 'activated' &&
-        c.scriptURL == new URL({address!r}, location.href).href; }})()"""
+# The page's registration holds this build's worker (at the given address),
+# installed: waiting to take over or in charge. Run in the page.
+INSTALLED = """navigator.serviceWorker.getRegistration().then((r) => !!r &&
+    [r.waiting, r.active].some((w) => w && w.scriptURL == new URL({address!r}, location.href).href))"""
+
+# The registration for the page's folder has this build's worker in charge and
+# none waiting. Run in a page of the same site outside the folder.
+IN_CHARGE = """navigator.serviceWorker.getRegistration({folder!r}).then((r) => !!r && !r.waiting &&
+    !!r.active && r.active.state == 'activated' && r.active.scriptURL.endsWith({address!r}))"""
+
+# The service worker controls the page.
+CONTROLLED = "navigator.serviceWorker.controller !== null"
 
 
 def worker_address(build):
@@ -77,53 +85,71 @@ class UpdateTestCase(unittest.TestCase):
 
 class DeployTest(UpdateTestCase):
     """A visitor's first visit, then each part changed in a new build,
-    deployed, and the visitor back: at once the new build, and offline the
-    new build too."""
+    deployed, and the visitor back: the new build at once, its worker
+    installed before the visit ends, and on the next visit, offline, the new
+    build."""
 
-    def returning_visitor(self, server, folder):
+    FOLDER = "teatable"
+
+    def returning_visitor(self, server):
+        folder = os.path.join(self.site, self.FOLDER)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(self.site, "between.html"), "w") as f:
+            f.write('<!DOCTYPE html><title>Elsewhere</title><link rel="icon" href="data:,">\n')
         builds = Builds(os.path.join(self.tmp, "builds"))
         self.deploy(builds.build(), folder)
         server = self.serve(server)
         web = self.session(server)
-        url = server.url
+        site = server.url.split("/", 3)
+        site = "/".join(site[:3]) + "/"
+        url = f"{site}{self.FOLDER}/"
         page = web.open(WIDTH, HEIGHT, url=url)
-        page.wait(WORKER.format(address=worker_address(folder)), timeout=60)
+        page.wait(CONTROLLED, timeout=60)
         self.assertEqual(page.eval(SEEN), [None] * len(PARTS))
         for part in PARTS:
             with self.subTest(changed=part):
                 new = builds.build(part)
                 self.deploy(new, folder)
-                # The visit: the new build at once, and its worker in charge
-                # before the visit ends.
+                address = worker_address(new)
+                # The visit: the new build at once, and its worker fetched and
+                # installed before the visit ends.
                 page.goto(url, wait_for=DRAWN)
                 started = time.monotonic()  # the visitor sees the scene
                 self.assertEqual(page.eval(SEEN), builds.seen, "not the new build")
                 left = VISIT_S - (time.monotonic() - started)
-                page.wait(WORKER.format(address=worker_address(new)), timeout=max(left, 0.1))
-                print(f"\n{self.BROWSER}, {part} changed: the new build's worker in charge "
+                page.wait(INSTALLED.format(address=address), timeout=max(left, 0.1))
+                print(f"\n{self.BROWSER}, {part} changed: the new build's worker installed "
                       f"{time.monotonic() - started:.1f} s after the scene showed")
-                page.goto("about:blank", wait_for="true")
-                # Offline: the new build, from the service worker.
-                server.stop()
-                page.goto(url, wait_for=DRAWN)
-                self.assertEqual(page.eval(SEEN), builds.seen, "offline, not the new build")
-                self.assertEqual(page.eval("location.href"), url)
                 self.assert_quiet(page)
-                server.start()
+                # Between visits (on a page of the site outside the page's
+                # folder): the new worker takes over once the old one is idle.
+                left_at = time.monotonic()
+                page.goto(site + "between.html", wait_for="true")
+                page.wait(IN_CHARGE.format(folder=url, address=address), timeout=60)
+                print(f"{self.BROWSER}, {part} changed: the new build's worker in charge "
+                      f"{time.monotonic() - left_at:.1f} s after the visit")
+                # The next visit, offline: the new build, from the worker.
+                server.stop()
+                try:
+                    page.goto(url, wait_for=DRAWN)
+                    self.assertEqual(page.eval(SEEN), builds.seen, "offline, not the new build")
+                    self.assertEqual(page.eval("location.href"), url)
+                    self.assert_quiet(page)
+                finally:
+                    server.start()
 
     def test_plain_server_with_no_cache_headers(self):
-        self.returning_visitor(PlainServer(self.site, "none"), self.site)
+        self.returning_visitor(PlainServer(self.site, "none"))
 
     def test_plain_server_with_every_file_last_modified_long_ago(self):
-        self.returning_visitor(PlainServer(self.site, "old-last-modified"), self.site)
+        self.returning_visitor(PlainServer(self.site, "old-last-modified"))
 
     def test_plain_server_with_a_long_max_age_on_all_but_sw_js(self):
-        self.returning_visitor(PlainServer(self.site, "max-age"), self.site)
+        self.returning_visitor(PlainServer(self.site, "max-age"))
 
     def test_nginx_with_the_documented_configuration(self):
-        folder = os.path.join(self.site, page_path().strip("/"))
-        os.makedirs(folder, exist_ok=True)
-        self.returning_visitor(Nginx(nginx_config(self.site), path=page_path()), folder)
+        self.assertEqual(page_path(), f"/{self.FOLDER}/")
+        self.returning_visitor(Nginx(nginx_config(self.site)))
 
 
 class TwoCopiesTest(UpdateTestCase):
@@ -140,7 +166,8 @@ class TwoCopiesTest(UpdateTestCase):
         page = None
         for name, build in copies.items():
             page = web.open(WIDTH, HEIGHT, url=f"{server.url}{name}/")
-            page.wait(WORKER.format(address=worker_address(build)), timeout=60)
+            page.wait(CONTROLLED, timeout=60)
+            page.wait(INSTALLED.format(address=worker_address(build)), timeout=60)
         server.stop()
         for name, program_build in (("teatable", None), ("teatable-staging", 1)):
             with self.subTest(copy=name):
@@ -213,14 +240,15 @@ class RebuildTest(unittest.TestCase):
             ("its script", lambda: append("src/web/page.js", "// changed\n")),
             ("the manifest", lambda: append("src/web/manifest.webmanifest", "\n")),
             ("an icon", lambda: append("res/icons/teatable-48.png", "\0")),
-            ("the program", lambda: append("src/web/page_pre.js", "// changed\n")),
+            ("the program", lambda: append("src/web/page_pre.js",
+                                           "Module['teatableChanged'] = true;\n")),
         ]
         seen = {first[0]}
         for change, make in changes:
             with self.subTest(changed=change):
                 make()
                 worker, page = build()
-                self.assertNotIn(worker, seen, "the same service worker")
+                self.assertFalse(worker in seen, "the same service worker as before")
                 address = f"sw.js?v={hashlib.sha256(worker).hexdigest()[:16]}"
                 self.assertIn(f'data-service-worker="{address}"'.encode(), page,
                               "the page does not name its new service worker")
