@@ -73,25 +73,41 @@ var teatablePage = (function() {
     return policy.createScriptURL(url);
   }
 
-  // On a first visit the worker is registered once the first frame is drawn,
-  // so that the page starts as fast as without it; a returning visitor's
-  // page (a worker controls it) registers its own build's worker at once,
-  // and again once drawn (the same address twice is one registration).
   function register() {
-    if (!served || !workerUrl || !('serviceWorker' in navigator)) return;
     try {
-      navigator.serviceWorker.register(trusted(workerUrl)).catch(function() {});
+      return navigator.serviceWorker.register(trusted(workerUrl));
     } catch (e) {
       // No worker (a policy that names other Trusted Types policies only):
       // the page runs all the same, online.
+      return Promise.reject(e);
     }
   }
-  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) register();
-  var drawn = false;
+
+  // Whether the registration holds this build's worker, new or in charge.
+  function holds(registration) {
+    var want = new URL(workerUrl, location.href).href;
+    return !!registration && [registration.installing, registration.waiting,
+                              registration.active].some(function(worker) {
+      return worker && worker.scriptURL == want;
+    });
+  }
+
+  // The worker is registered once the first frame is drawn, so that the page
+  // starts as fast as without it. Chromium now and then lets such a
+  // registration of a newer build's worker come to nothing (no worker
+  // installing, no error; seen in about one return visit in fifteen here): a
+  // little later, unless the worker is there, the page asks once more.
+  var RETRY_MS = 2000;
+  var registered = false;
   function started() {
-    if (drawn) return;
-    drawn = true;
-    register();
+    if (registered || !served || !workerUrl || !('serviceWorker' in navigator)) return;
+    registered = true;
+    register().catch(function() {});
+    setTimeout(function() {
+      navigator.serviceWorker.getRegistration().then(function(registration) {
+        if (!holds(registration)) return register();
+      }).catch(function() {});
+    }, RETRY_MS);
   }
 
   // The tip: on a desktop (no coarse pointer: a finger), where full screen can

@@ -27,13 +27,6 @@ document.addEventListener('securitypolicyviolation', (e) =>
     window.__violations.push(e.violatedDirective + ' ' + e.blockedURI));"""
 
 
-def browser_notes(messages):
-    """The console's messages but the browser's own GL driver's performance
-    notes (SwiftShader's "GPU stall due to ReadPixels", as headless Chromium
-    reads the canvas back), which no page causes or can prevent."""
-    return [m for m in messages if "GL Driver Message (OpenGL, Performance" not in m["text"]]
-
-
 class HostingTestCase(unittest.TestCase):
     BROWSER = "chromium"
 
@@ -113,7 +106,7 @@ class StrictPolicyTest(HostingTestCase):
         page.goto(server.url)
         page.wait_frames(5)
         self.assertEqual(page.eval("window.__violations"), [])
-        self.assertEqual(browser_notes(page.messages()), [])
+        self.assertEqual(web_config.browser_notes(page.messages()), [])
 
     def test_under_the_policy_a_missing_program_is_said_in_words(self):
         _, web = self.host(without=["teatable.js"])

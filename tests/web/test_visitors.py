@@ -300,13 +300,6 @@ class TipTest(VisitorTestCase):
         self.assert_no_errors(page)
 
 
-def browser_notes(messages):
-    """The console's messages but the browser's own GL driver's performance
-    notes (SwiftShader's "GPU stall due to ReadPixels", as headless Chromium
-    reads the canvas back), which no page causes or can prevent."""
-    return [m for m in messages if "GL Driver Message (OpenGL, Performance" not in m["text"]]
-
-
 class QuietTest(VisitorTestCase):
     def test_a_normal_visit_prints_nothing_in_the_console(self):
         web = self.session(web_config.shipped_page())
@@ -314,7 +307,7 @@ class QuietTest(VisitorTestCase):
         page.wait("navigator.serviceWorker.controller !== null", timeout=30)
         page.goto(web.server.url)  # back again, the service worker in charge
         page.wait_frames(10)
-        self.assertEqual(browser_notes(page.messages()), [])
+        self.assertEqual(web_config.browser_notes(page.messages()), [])
 
 
 class AuditTest(VisitorTestCase):

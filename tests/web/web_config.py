@@ -38,3 +38,10 @@ def set_state(page, **fields):
     """Sets scene state by field name (angle=90, animate=0, ...)."""
     for name, value in fields.items():
         page.eval(f"Module._teatable_test_set({globals()[name.upper()]}, {float(value)!r})")
+
+
+def browser_notes(messages):
+    """The console's messages but the browser's own GL driver's performance
+    notes (SwiftShader's "GPU stall due to ReadPixels", as headless Chromium
+    reads the canvas back), which no page causes or can prevent."""
+    return [m for m in messages if "GL Driver Message (OpenGL, Performance" not in m["text"]]
