@@ -336,6 +336,15 @@ class Page:
         wait_for(lambda: self.ended() is not None, timeout, "the program's end")
         return self.ended()
 
+    def messages(self):
+        """Everything the page printed to the console, and uncaught exceptions,
+        so far: [{"type": ..., "text": ...}]."""
+        return self.session.request("messages")
+
+    def axe(self, **options):
+        """axe-core's violations on the page as it is now."""
+        return self.session.request("axe", options=options)
+
     def errors(self):
         """Console errors and uncaught exceptions so far."""
         return [m for m in self.session.request("messages")
@@ -360,9 +369,11 @@ class WebSession:
     """A static server for a build folder, a browser and the node driver."""
 
     def __init__(self, folder, chromium_flags=(), browser="chromium", firefox_prefs=None,
-                 windowed=False):
+                 windowed=False, server=None):
         """windowed: Chromium in a window on a private Xvfb (Firefox always is),
-        for real key presses through press()."""
+        for real key presses through press(). server: a running server of the
+        caller's (tools.webhost), which serves the page at its url, in place
+        of a static server for folder; the caller stops it."""
         if browser not in BROWSERS:
             raise SessionError(f"no browser {browser!r}: one of {BROWSERS}")
         self.folder = folder
@@ -370,11 +381,12 @@ class WebSession:
         self.chromium_flags = chromium_flags
         self.firefox_prefs = firefox_prefs
         self.kind = browser
+        self.given_server = server
         self.server = self.browser = self.driver = None
 
     def __enter__(self):
         try:
-            self.server = StaticServer(self.folder).__enter__()
+            self.server = self.given_server or StaticServer(self.folder).__enter__()
             if self.kind == "firefox":
                 self.browser = Firefox(self.firefox_prefs).__enter__()
                 protocol = "webDriverBiDi"
@@ -413,14 +425,15 @@ class WebSession:
         return answer.get("value")
 
     def open(self, width, height, page="index.html", timeout_s=30, url=None, wait_for=None,
-             scale=1, mobile=False, touch=False, landscape=False, media=None):
+             scale=1, mobile=False, touch=False, landscape=False, media=None, init=None):
         """Opens the page (or url) at this window size, in CSS pixels at this
         device scale; returns once it drew a frame, or once the page made
         wait_for true. mobile, touch and landscape emulate a phone or tablet;
-        media is a dict of CSS media features to emulate (Chromium)."""
+        media is a dict of CSS media features to emulate (Chromium); init is
+        a script run in each document before the page's own."""
         ms = self.request("open", url=url or self.server.url + page, width=width,
                           height=height, timeoutMs=int(timeout_s * 1000), waitFor=wait_for,
-                          scale=scale, mobile=mobile, touch=touch, landscape=landscape,
+                          scale=scale, mobile=mobile, touch=touch, landscape=landscape, init=init,
                           media=[{"name": k, "value": v} for k, v in (media or {}).items()])
         return Page(self, width, height, ms)
 
@@ -443,9 +456,9 @@ class WebSession:
         if self.browser is not None:
             self.browser.close()
             self.browser = None
-        if self.server is not None:
+        if self.server is not None and self.server is not self.given_server:
             self.server.close()
-            self.server = None
+        self.server = None
 
     def __exit__(self, *exc):
         self.close()

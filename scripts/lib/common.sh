@@ -29,7 +29,8 @@ BENCH_PACKAGES=(gnuplot-nox)
 # from node by puppeteer-core, which npm installs; npm itself comes with some
 # nodejs builds, and from Debian's npm package otherwise).
 WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
-WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick)
+WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick
+    nginx)
 
 log() { printf '==> %s\n' "$*" >&2; }
 

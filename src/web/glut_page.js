@@ -16,7 +16,11 @@
  * - Window: the canvas fills the browser window and follows its size (the
  *   reshape callback is called, as for a resized window). Full screen needs a
  *   user gesture in a browser, so glutFullScreen only asks for it on a click
- *   or a tap. Without WebGL there is no window: the page says so.
+ *   or a tap, through the webkit-prefixed API where a browser has only that
+ *   (older Safari). A browser with no full screen for a page at all (Safari
+ *   on an iPhone) shows the page as the visitor's whole screen already: there
+ *   the first click or tap does what full screen does for the pointer rule.
+ *   Without WebGL there is no window: the page says so.
  * - Pointer and touch: until the page is full screen the pointer is how a
  *   visitor reaches it, so its moves are not the program's; in full screen
  *   (or as an installed app opened full screen) the program sees every move,
@@ -43,6 +47,7 @@ var LibraryTeaPage = {
     wantFullscreen: false,
     frameRequested: false,
     goingFullscreen: false,
+    armed: false,  // no full screen in this browser: the first tap armed the rule
     hint: null,  // the reduced-motion hint while it shows
     fresh: true,  // the next move the program hears of is the first in full screen
     last: null,   // the last position the program heard of
@@ -159,8 +164,13 @@ var LibraryTeaPage = {
     // screen the browser may report the pointer at places it never went
     // (Chromium 150: at 0, 0, just before fullscreenchange): not until done.
     watching: function() {
-      return !TeaPage.goingFullscreen &&
-             (!!document.fullscreenElement || matchMedia('(display-mode: fullscreen)').matches);
+      return !TeaPage.goingFullscreen && (!!TeaPage.fullscreenElement() || TeaPage.armed ||
+                                          matchMedia('(display-mode: fullscreen)').matches);
+    },
+
+    // The element in full screen, by the standard API or the webkit one.
+    fullscreenElement: function() {
+      return document.fullscreenElement || document.webkitFullscreenElement || null;
     },
 
     // The pointer (or a finger) is at this event's position.
@@ -223,17 +233,26 @@ var LibraryTeaPage = {
         return;
       }
       if (TeaPage.hint) TeaPage.key(13);  // a tap starts the turning, as Enter does
+      if (!TeaPage.wantFullscreen || TeaPage.fullscreenElement() || TeaPage.armed) return;
       var root = document.documentElement;
-      if (TeaPage.wantFullscreen && !document.fullscreenElement && root.requestFullscreen) {
-        TeaPage.goingFullscreen = true;
-        var done = function() {
-          TeaPage.goingFullscreen = false;
-          document.removeEventListener('fullscreenchange', done);
-        };
-        document.addEventListener('fullscreenchange', done);
-        var asked = root.requestFullscreen();
-        if (asked) asked.catch(done);
+      var request = root.requestFullscreen || root.webkitRequestFullscreen;
+      if (!request) {
+        // No full screen to ask for: the page is all the visitor sees, and
+        // from now on the pointer rule holds, from a fresh start.
+        TeaPage.armed = true;
+        TeaPage.fresh = true;
+        return;
       }
+      TeaPage.goingFullscreen = true;
+      var events = ['fullscreenchange', 'fullscreenerror', 'webkitfullscreenchange',
+                    'webkitfullscreenerror'];
+      var done = function() {
+        TeaPage.goingFullscreen = false;
+        events.forEach(function(type) { document.removeEventListener(type, done); });
+      };
+      events.forEach(function(type) { document.addEventListener(type, done); });
+      var asked = request.call(root);
+      if (asked) asked.catch(done);
     },
 
     showHint: function(on) {
@@ -269,6 +288,7 @@ var LibraryTeaPage = {
       window[f]('pointermove', TeaPage.onTouch, passive);
       window[f]('resize', TeaPage.fit);
       document[f]('fullscreenchange', TeaPage.onFullscreenchange);
+      document[f]('webkitfullscreenchange', TeaPage.onFullscreenchange);
     },
 
     start: function() {
@@ -289,11 +309,14 @@ var LibraryTeaPage = {
       TeaPage.ended = true;
       TeaPage.listeners(false);
       TeaPage.showHint(false);
+      if (typeof teatablePage == 'object') teatablePage.hideTip();
       Module['canvas'].style.display = 'none';
       var notice = document.getElementById('ended');
       if (notice) notice.hidden = false;
-      if (document.fullscreenElement && document.exitFullscreen) {
-        document.exitFullscreen().catch(function() {});
+      var leave = document.exitFullscreen || document.webkitExitFullscreen;
+      if (TeaPage.fullscreenElement() && leave) {
+        var left = leave.call(document);
+        if (left) left.catch(function() {});
       }
       // Listeners added now do not hear the key that ended it; a held key's
       // repeats do not restart it either.

@@ -59,6 +59,9 @@ class FrameTest(unittest.TestCase):
         return Image.read_ppm(out)
 
     def browser(self, page, angle, table_x, table_z, offset):
+        # The program's frame alone: the page's tip for full screen (at its top
+        # for the first seconds) is not the program's.
+        page.eval("document.getElementById('tip').hidden = true")
         web_config.set_state(page, animate=0, angle=angle, table_x=table_x, table_z=table_z,
                              view_offset=offset)
         page.wait_frames(2)  # drawn with the state just set

@@ -209,6 +209,126 @@ class TouchTest(VisitorTestCase):
         self.assert_no_errors(page)
 
 
+# Scripts that take a browser's element full screen away, as phones lack it:
+# the standard API only (older iPad Safari has the webkit one), or all of it
+# (Safari on an iPhone).
+NO_STANDARD_FULL_SCREEN = """for (const [proto, names] of [
+        [Element.prototype, ['requestFullscreen', 'onfullscreenchange', 'onfullscreenerror']],
+        [Document.prototype, ['exitFullscreen', 'fullscreenElement', 'fullscreenEnabled',
+                              'fullscreen', 'onfullscreenchange', 'onfullscreenerror']]]) {
+    for (const name of names) delete proto[name];
+}"""
+NO_FULL_SCREEN = NO_STANDARD_FULL_SCREEN + """
+for (const [proto, names] of [
+        [Element.prototype, ['webkitRequestFullscreen', 'webkitRequestFullScreen']],
+        [Document.prototype, ['webkitExitFullscreen', 'webkitFullscreenElement',
+                              'webkitFullscreenEnabled', 'webkitIsFullScreen',
+                              'webkitCurrentFullScreenElement', 'webkitCancelFullScreen']]]) {
+    for (const name of names) delete proto[name];
+}"""
+
+
+class PhoneFullScreenTest(VisitorTestCase):
+    def phone(self, init):
+        web = self.session()
+        page = web.open(390, 844, scale=3, mobile=True, touch=True, init=init)
+        return page
+
+    def test_with_only_the_webkit_api_a_tap_makes_it_full_screen(self):
+        page = self.phone(NO_STANDARD_FULL_SCREEN)
+        self.assertEqual(page.eval("[typeof document.documentElement.requestFullscreen, "
+                                   "typeof document.documentElement.webkitRequestFullscreen]"),
+                         ["undefined", "function"])
+        page.swipe([(195, 300 + 20 * i) for i in range(7)])
+        self.assert_running(page, "a swipe before full screen")
+        page.eval("window.__changed = false; document.addEventListener("
+                  "'webkitfullscreenchange', () => { window.__changed = true; }, {once: true})")
+        page.tap(195, 420)
+        page.wait("window.__changed && !!document.webkitFullscreenElement", timeout=10)
+        self.assert_running(page, "the tap")
+        page.swipe([(195, 300 + 20 * i) for i in range(7)])
+        self.assertEqual(page.wait_ended(), 0)
+        self.assertFalse(page.eval("!!document.webkitFullscreenElement"),
+                         "still full screen after the end")
+        self.assert_no_errors(page)
+
+    def test_with_no_full_screen_at_all_the_first_tap_arms_the_pointer_rule(self):
+        page = self.phone(NO_FULL_SCREEN)
+        self.assertEqual(page.eval("'requestFullscreen' in document.documentElement || "
+                                   "'webkitRequestFullscreen' in document.documentElement"),
+                         False)
+        page.swipe([(195, 300 + 20 * i) for i in range(7)])
+        self.assert_running(page, "a swipe before the first tap")
+        self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [0, 0])
+        page.tap(195, 420)
+        self.assert_running(page, "the first tap")
+        # A finger creeping does not end it; a swipe does.
+        page.swipe([(100, 400 + i) for i in range(40)])
+        self.assert_running(page, "a finger moving 1 px (3 device pixels) at a time")
+        self.assertEqual(get(page, MOUSE_Y), (400 + 39) * 3)
+        page.swipe([(195, 300 + 20 * i) for i in range(7)])
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+
+class TipTest(VisitorTestCase):
+    TIP = "document.getElementById('tip')"
+
+    def test_on_a_desktop_a_small_tip_says_a_click_gives_full_screen_for_a_while(self):
+        web = self.session(web_config.shipped_page())
+        page = web.open(WIDTH, HEIGHT)
+        self.assertFalse(page.eval(f"{self.TIP}.hidden"), "no tip")
+        self.assertIn("full screen", page.eval(f"{self.TIP}.innerText"))
+        box = page.eval(f"""(() => {{ const r = {self.TIP}.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom]; }})()""")
+        self.assertLess((box[2] - box[0]) * (box[3] - box[1]), 0.05 * WIDTH * HEIGHT,
+                        f"not a small tip: {box}")
+        self.assertLess(box[3], HEIGHT / 4, f"not at the page's edge: {box}")
+        self.assertEqual(page.eval(f"document.elementFromPoint({WIDTH // 2}, {HEIGHT // 2}).id"),
+                         "scene")
+        self.assertEqual(page.eval(f"getComputedStyle({self.TIP}).pointerEvents"), "none")
+        page.wait(f"{self.TIP}.hidden", timeout=30)  # gone by itself
+
+    def test_the_tip_goes_once_full_screen_and_shows_on_no_phone(self):
+        web = self.session(web_config.shipped_page())
+        page = web.open(WIDTH, HEIGHT)
+        self.assertFalse(page.eval(f"{self.TIP}.hidden"), "no tip")
+        page.enter_full_screen(400, 300)
+        self.assertTrue(page.eval(f"{self.TIP}.hidden"), "the tip stays in full screen")
+        page = web.open(390, 844, scale=3, mobile=True, touch=True)
+        self.assertTrue(page.eval(f"{self.TIP}.hidden"), "a tip to click on a phone")
+        self.assert_no_errors(page)
+
+
+class QuietTest(VisitorTestCase):
+    def test_a_normal_visit_prints_nothing_in_the_console(self):
+        web = self.session(web_config.shipped_page())
+        page = web.open(WIDTH, HEIGHT)
+        page.wait("navigator.serviceWorker.controller !== null", timeout=30)
+        page.goto(web.server.url)  # back again, the service worker in charge
+        page.wait_frames(10)
+        self.assertEqual(web_config.browser_notes(page.messages()), [])
+
+
+class AuditTest(VisitorTestCase):
+    def test_axe_finds_no_violation_running_paused_ended_or_without_webgl(self):
+        # (state, Chromium flags, emulated media, how to get there)
+        cases = [("running", [], None, None),
+                 ("paused", [], {"prefers-reduced-motion": "reduce"}, None),
+                 ("ended", [], None, "q"),
+                 ("no WebGL", ["--disable-webgl", "--disable-3d-apis"], None, None)]
+        for state, flags, media, key in cases:
+            with self.subTest(state=state):
+                web = self.session(web_config.shipped_page(), chromium_flags=flags)
+                page = web.open(WIDTH, HEIGHT, media=media,
+                                wait_for=FAILED if flags else None)
+                if key:
+                    page.key(key)
+                    page.wait_ended()
+                self.assertEqual(page.axe(), [])
+                web.close()
+
+
 class BrowserKeysTest(VisitorTestCase):
     # Keys the page leaves to the browser: not cancelled, not the program's.
     BROWSER_KEYS = [("F5",), ("F11",), ("F12",), ("r", "Control"), ("R", "Control", "Shift"),
@@ -285,18 +405,29 @@ class FileTest(VisitorTestCase):
 class OfflineTest(VisitorTestCase):
     def test_after_one_visit_the_service_worker_serves_every_file(self):
         folder = web_config.shipped_page()
+        # Every file but the page (kept as its folder's address) and the
+        # service worker itself, which the browser keeps.
         files = sorted(os.path.relpath(os.path.join(d, f), folder)
-                       for d, _, names in os.walk(folder) for f in names)
+                       for d, _, names in os.walk(folder) for f in names
+                       if f not in ("index.html", "sw.js"))
         self.assertIn("teatable.js", files)
         web = self.session(folder)
         page = web.open(WIDTH, HEIGHT)
         page.wait("navigator.serviceWorker.controller !== null", timeout=30)
         url = web.server.url
         web.server.close()  # offline: nothing answers at the page's address now
-        for address in (url, url + "index.html"):
+        for address in (url, url + "index.html", url + "?from=bookmark"):
             with self.subTest(address=address):
                 page.goto(address)
                 page.wait_frames(5)
+                self.assertIsNone(page.eval("document.documentElement.dataset.failed ?? null"))
+                # By the addresses the page uses (with their versions), and by
+                # the files' plain names.
+                asked = page.eval("""[...document.querySelectorAll('[src], [href]')].map(
+                    (e) => e.getAttribute('src') || e.getAttribute('href'))""")
+                for name in files:
+                    if name in [a.split("?")[0] for a in asked]:
+                        self.assertIn(name + "?v=", " ".join(asked))
                 sizes = page.eval(f"""Promise.all({files!r}.map((f) => fetch(f).then(
                     (r) => r.ok ? r.arrayBuffer().then((b) => b.byteLength) : -r.status,
                     () => null)))""")
@@ -304,9 +435,10 @@ class OfflineTest(VisitorTestCase):
                 self.assertEqual(dict(zip(files, sizes)), dict(zip(files, want)))
                 # From the service worker's own cache, not the browser's.
                 kept = page.eval(f"""caches.keys().then((names) => Promise.all(
-                    names.filter((n) => n.startsWith('teatable-')).map((n) => caches.open(n)
-                        .then((c) => Promise.all({files!r}.map((f) => c.match(f)
-                            .then((r) => !!r)))))))""")
+                    names.filter((n) => n.startsWith('teatable ' +
+                            navigator.serviceWorker.controller.scriptURL.replace(/sw\\.js\\?.*$/, '')))
+                        .map((n) => caches.open(n).then((c) => Promise.all({files!r}.map(
+                            (f) => c.match(f, {{ignoreSearch: true}}).then((r) => !!r)))))))""")
                 self.assertEqual(len(kept), 1, "not one cache of the page's files")
                 self.assertEqual(dict(zip(files, kept[0])), {f: True for f in files})
                 self.assert_no_errors(page)
@@ -325,7 +457,7 @@ class ManifestTest(VisitorTestCase):
         self.assertTrue(manifest["icons"])
         for icon in manifest["icons"]:
             with self.subTest(icon=icon["src"]):
-                with open(os.path.join(folder, icon["src"]), "rb") as f:
+                with open(os.path.join(folder, icon["src"].split("?")[0]), "rb") as f:
                     head = f.read(24)
                 self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
                 width, height = struct.unpack(">II", head[16:24])
@@ -469,6 +601,19 @@ FirefoxPointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule
 
 class FirefoxOfflineTest(OfflineTest):
     BROWSER = "firefox"
+
+
+class FirefoxQuietTest(QuietTest):
+    BROWSER = "firefox"
+
+
+class FirefoxAuditTest(VisitorTestCase):
+    BROWSER = "firefox"
+
+    def test_axe_finds_no_violation_in_firefox(self):
+        web = self.session(web_config.shipped_page())
+        page = web.open(WIDTH, HEIGHT)
+        self.assertEqual(page.axe(), [])
 
 
 if __name__ == "__main__":

@@ -16,6 +16,16 @@ def test_page():
     return setting("TEATABLE_WEB_TEST_DIR")
 
 
+def source_dir():
+    """The repository the page is built from."""
+    return setting("TEATABLE_SOURCE_DIR")
+
+
+def version():
+    """The project's version, which the page's service worker carries."""
+    return setting("TEATABLE_VERSION")
+
+
 def native_frame():
     return setting("TEATABLE_NATIVE_FRAME")
 
@@ -28,3 +38,10 @@ def set_state(page, **fields):
     """Sets scene state by field name (angle=90, animate=0, ...)."""
     for name, value in fields.items():
         page.eval(f"Module._teatable_test_set({globals()[name.upper()]}, {float(value)!r})")
+
+
+def browser_notes(messages):
+    """The console's messages but the browser's own GL driver's performance
+    notes (SwiftShader's "GPU stall due to ReadPixels", as headless Chromium
+    reads the canvas back), which no page causes or can prevent."""
+    return [m for m in messages if "GL Driver Message (OpenGL, Performance" not in m["text"]]

@@ -5,15 +5,19 @@
 //
 // Usage: node driver.js WS_ENDPOINT [cdp|webDriverBiDi]
 // Requests: open {url, width, height, scale, mobile, touch, landscape, media,
-// waitFor}, goto {url, waitFor}, wait {expr, timeoutMs}, eval {expr},
+// init, waitFor}, goto {url, waitFor}, wait {expr, timeoutMs}, eval {expr},
 // key {key, modifiers}, move {x, y}, click {x, y}, down {button}, up {button},
 // tap {x, y}, swipe {points}, resize {width, height}, screenshot {path},
-// accessible {selector}, cdp {method, params}, messages {}, close {}.
+// accessible {selector}, axe {options}, cdp {method, params}, messages {},
+// close {}.
 // waitFor is an expression the page must make true; by default, that a frame
 // has been drawn. open and goto answer the ms from navigation to the first
-// drawn frame, or null when none was drawn.
+// drawn frame, or null when none was drawn. init is a script run in every
+// document of the page before its own scripts. axe runs axe-core (from npm,
+// as the lockfile pins it) on the page and answers its violations.
 'use strict';
 
+const fs = require('fs');
 const readline = require('readline');
 const puppeteer = require('puppeteer-core');
 
@@ -64,6 +68,7 @@ async function main() {
       await page.setViewport(viewport);
       if (req.media && req.media.length) await page.emulateMediaFeatures(req.media);
       await page.evaluateOnNewDocument(frameCounter);
+      if (req.init) await page.evaluateOnNewDocument(req.init);
       return navigate(req);
     },
     async goto(req) {
@@ -122,6 +127,15 @@ async function main() {
     async accessible(req) {
       const element = await page.$(req.selector);
       return page.accessibility.snapshot({root: element, interestingOnly: false});
+    },
+    async axe(req) {
+      const source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+      await page.evaluate(source);
+      return page.evaluate(async (options) => {
+        const found = await window.axe.run(document, options);
+        return found.violations.map((v) => ({id: v.id, impact: v.impact, help: v.help,
+                                            nodes: v.nodes.map((n) => n.target.join(' '))}));
+      }, req.options || {});
     },
     async cdp(req) {
       const session = await page.createCDPSession();
