@@ -20,8 +20,6 @@
 #include "child_window.h"
 #include "options.h"
 #include "program.h"
-#include "rotation_timer.h"
-#include "scene.h"
 
 namespace {
 
@@ -110,6 +108,29 @@ void watchHost(int /*value*/) {
     glutTimerFunc(kWatchMilliseconds, watchHost, 0);
 }
 
+// The start-up's part of the host: freeglut's window is made a child of the
+// given one, and it is checked that it became one.
+void adoptGivenWindow() { adoptNextWindow(host); }
+
+bool givenWindowAdopted() {
+    const Window window = adoptedWindow();
+    if (window == None) {
+        return false;
+    }
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    probing = true;
+    probeFailed = false;
+    const Status status = XQueryTree(watch, window, &root, &parent, &children, &count);
+    probing = false;
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return status != 0 && !probeFailed && parent == host.window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,18 +164,14 @@ int main(int argc, char** argv) {
     // GLUT gets no option of the hack's: only the display, where one is given.
     char displayOption[] = "-display";
     char* glutArgv[] = {argv[0], displayOption, const_cast<char*>(options.display), nullptr};
-    int glutArgc = options.display != nullptr ? 3 : 1;
-    glutInit(&glutArgc, glutArgv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(host.width, host.height);
-    adoptNextWindow(host);
-    glutCreateWindow("Quarn Software");
-    initRendering();
-
-    glutDisplayFunc(drawScene);
-    glutReshapeFunc(handleResize);
-    glutTimerFunc(kTickMilliseconds, update, 0);
-    glutTimerFunc(kWatchMilliseconds, watchHost, 0);
-    glutMainLoop();
+    const int glutArgc = options.display != nullptr ? 3 : 1;
+    const SceneHost sceneHost{host.width,         host.height, adoptGivenWindow,
+                              givenWindowAdopted, watchHost,   kWatchMilliseconds};
+    if (runEmbeddedScene(glutArgc, glutArgv, sceneHost) != 0) {
+        char message[160];
+        (void)std::snprintf(message, sizeof message,
+                            "its window did not become a child of 0x%lx: nothing drawn", id);
+        return fail(message);
+    }
     return 0;
 }

@@ -43,6 +43,7 @@ void PrintTo(const Call& call, std::ostream* os) {
 
 const std::vector<Call>& recordedCalls() { return log(); }
 void clearCalls() { log().clear(); }
+void recordCall(const std::string& fn) { record(fn); }
 
 extern "C" {
 
@@ -84,6 +85,9 @@ void FGAPIENTRY glutInit(int* pargc, char** argv) {
 }
 void FGAPIENTRY glutInitDisplayMode(unsigned int mode) {
     record("glutInitDisplayMode", {static_cast<double>(mode)});
+}
+void FGAPIENTRY glutInitWindowSize(int width, int height) {
+    record("glutInitWindowSize", {static_cast<double>(width), static_cast<double>(height)});
 }
 int FGAPIENTRY glutCreateWindow(const char* title) {
     record("glutCreateWindow", {}, title);

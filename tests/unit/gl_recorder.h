@@ -30,6 +30,10 @@ void PrintTo(const Call& call, std::ostream* os);
 const std::vector<Call>& recordedCalls();
 void clearCalls();
 
+// Records a call of a test's own stand-in (a host's callback, say) in the
+// same stream, so its place among the GL and GLUT calls can be checked.
+void recordCall(const std::string& fn);
+
 // Address of a callback as the recorder stores it.
 template <typename F>
 std::uintptr_t addressOf(F* fn) {
