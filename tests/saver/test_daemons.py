@@ -19,7 +19,7 @@ import unittest
 
 from tests.saver import saver_config
 from tests.saver.test_hack import fps_corner, white_share
-from tools import program, scene_colours
+from tools import processes, program, scene_colours
 from tests.saver.host_window import window_info
 from tests.saver.installed import InstalledLayout, Sandbox, digest_of, hack_processes, wait_gone
 from tools.root_watch import RootWatch
@@ -326,7 +326,31 @@ class XScreenSaverSettingsTest(SandboxCase):
             pid = wait_for(lambda: next((p for p in hack_processes(daemon_namespace)
                                          if hack_argv(p) == wanted.split()), None),
                            START_TIMEOUT, f"the daemon running {wanted!r}")
-            self.assertIsNotNone(pid)
+            self.assertEqual(box.run(["xscreensaver-command", "-deactivate"]).returncode, 0)
+            self.assertIsNotNone(wait_gone([pid], GONE_TIMEOUT))
+
+            # The documentation's commands on the file xscreensaver-settings
+            # wrote: taking the line out, as after uninstalling, and putting
+            # it back (once, however often the command runs).
+            add, remove = documented_commands()
+            with open(path, encoding="utf-8") as f:
+                saved = programs_entries(f.read())
+            self.assertEqual(box.run(["sh", "-c", remove]).returncode, 0)
+            with open(path, encoding="utf-8") as f:
+                removed = programs_entries(f.read())
+            self.assertEqual(removed, [e for e in saved if e != wanted])
+            for _ in range(2):
+                res = box.run(["sh", "-c", add])
+                self.assertEqual(res.returncode, 0, res.stderr)
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(programs_entries(f.read()), ["teatable --root", *removed])
+
+            def running_added():
+                box.run(["xscreensaver-command", "-select", "1"])
+                return next((p for p in hack_processes(daemon_namespace)
+                             if hack_argv(p) == ["teatable", "--root"]), None)
+            pid = wait_for(running_added, START_TIMEOUT, "the daemon running the added line")
+            self.assertEqual(digest_of(pid), layout.hack_digest)
 
     @staticmethod
     def open_dialog(x):
@@ -542,6 +566,21 @@ class XfceConfigurationTest(SessionBusCase):
 
 
 HACK_PATH = "/usr/libexec/xscreensaver/teatable"
+
+
+def documented_commands():
+    """The commands docs/linux.md gives: the one that adds the programs:
+    line, and the one that takes it out after uninstalling."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "docs", "linux.md"),
+              encoding="utf-8") as f:
+        text = f.read()
+    adds = [b.strip() for b in re.findall(r"```sh\n(.*?)```", text, re.S)
+            if "~/.xscreensaver" in b and "programs:" in b]
+    removes = re.findall(r"`(sed -i '/\"Tea Table\"[^`]*' ~/.xscreensaver)`", text)
+    if len(adds) != 1 or len(removes) != 1:
+        raise AssertionError(f"docs/linux.md: {len(adds)} commands that add the line, "
+                             f"{len(removes)} that take it out")
+    return adds[0], removes[0]
 
 
 if __name__ == "__main__":
