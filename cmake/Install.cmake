@@ -73,7 +73,13 @@ if(UNIX AND NOT APPLE)
             RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver")
         install(FILES "${_teatable_src}/screensaver/teatable.xml"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/xscreensaver/config")
-        install(FILES "${_teatable_src}/screensaver/teatable.desktop"
+        # The theme names the hack by its absolute path, under the prefix the
+        # install is made for (`cmake --install --prefix` may give another
+        # than the build's): written at install time.
+        install(CODE "set(TEATABLE_HACK \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/teatable\")
+            configure_file(\"${_teatable_src}/screensaver/teatable.desktop.in\"
+                \"${_teatable_out}/screensaver/teatable.desktop\" @ONLY)")
+        install(FILES "${_teatable_out}/screensaver/teatable.desktop"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
         install(FILES "${_teatable_out}/teatable.6x.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
     endif()

@@ -26,8 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TEATABLE_HOMEPAGE}")
 # Depends come from the libraries the binary really links, through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The screen-saver hack is run by either daemon.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, mate-screensaver")
+# The screen-saver hack is run by any of the three daemons.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, mate-screensaver, xfce4-screensaver")
 # The summary above is the synopsis line; this is the extended description.
 set(CPACK_PACKAGE_DESCRIPTION
     "Tea Table fills the screen with a red floor, two green chairs facing each
@@ -37,7 +37,8 @@ turning, the arrow keys move the table, A and Z move the view, and Esc, any
 other key or a brisk mouse move ends the program.
 .
 The package also holds the same scene as a screen-saver hack for
-XScreenSaver and mate-screensaver.
+XScreenSaver, mate-screensaver and xfce4-screensaver, with its frame rate
+and speed to set in their settings.
 .
 It draws with OpenGL through freeglut and needs an X display.")
 

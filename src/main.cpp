@@ -50,7 +50,28 @@ int main(int argc, char** argv) {
     glutSpecialFunc(processSpecialKeys);
     glutReshapeFunc(handleResize);
     glutPassiveMotionFunc(processMousePassiveMotion);
-    glutTimerFunc(kTickMilliseconds, update, 0);  // the first tick; each re-arms the next
+    glutTimerFunc(tickDelay(), update, 0);  // the first tick; each re-arms the next
+
+    glutMainLoop();
+    return 0;
+}
+
+int runEmbeddedScene(int argc, char** argv, const SceneHost& host) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    // A pane not yet laid out can be 0 wide or high; GLUT needs a window.
+    glutInitWindowSize(host.width > 0 ? host.width : 1, host.height > 0 ? host.height : 1);
+    host.adoptNextWindow();
+    glutCreateWindow("Quarn Software");
+    if (!host.windowAdopted()) {
+        return 1;
+    }
+    initRendering();
+
+    glutDisplayFunc(drawScene);
+    glutReshapeFunc(handleResize);
+    glutTimerFunc(tickDelay(), update, 0);
+    glutTimerFunc(host.watchMilliseconds, host.watch, 0);
 
     glutMainLoop();
     return 0;

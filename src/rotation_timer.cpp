@@ -5,13 +5,26 @@
 #include "scene_state.h"
 
 namespace {
-constexpr float kDegreesPerTick = 3.0F;  // 120 ticks a turn: 3 s at 25 ms a tick
 constexpr float kFullTurn = 360.0F;
+
+// The pace in effect: the program's own unless a host set another.
+unsigned int tickMilliseconds = kTickMilliseconds;
+float degreesPerTick = kDegreesPerTick;
 }  // namespace
+
+void setPace(unsigned int milliseconds, float degrees) {
+    tickMilliseconds = milliseconds < 1 ? 1 : milliseconds;
+    if (!(degrees >= 0.0F)) {  // negative, or not a number
+        degrees = 0.0F;
+    }
+    degreesPerTick = degrees > kFullTurn ? kFullTurn : degrees;
+}
+
+unsigned int tickDelay() { return tickMilliseconds; }
 
 void update(int /*value*/) {
     if (animate) {
-        _angle += kDegreesPerTick;
+        _angle += degreesPerTick;
         // 360 itself stays; only past it does the angle come back round.
         if (_angle > kFullTurn) {
             _angle -= kFullTurn;
@@ -19,5 +32,5 @@ void update(int /*value*/) {
     }
     // A frame on every tick, paused or not, so input changes still show.
     glutPostRedisplay();
-    glutTimerFunc(kTickMilliseconds, update, 0);
+    glutTimerFunc(tickMilliseconds, update, 0);
 }

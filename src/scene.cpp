@@ -74,7 +74,12 @@ void drawBox(const Box& box, float offsetX, float offsetZ) {
                box.green, box.blue);
 }
 
+// A host's drawing over the finished frame, or none.
+void (*overlay)() = nullptr;
+
 }  // namespace
+
+void setOverlay(void (*drawOverlay)()) { overlay = drawOverlay; }
 
 void drawVolume(float x, float y, float z, float halfX, float halfY, float halfZ, float red,
                 float green, float blue) {
@@ -167,5 +172,8 @@ void drawScene() {
     glColor3f(kTeapotColour[0], kTeapotColour[1], kTeapotColour[2]);
     glutSolidTeapot(kTeapotSize);
 
+    if (overlay != nullptr) {
+        overlay();
+    }
     glutSwapBuffers();
 }

@@ -12,3 +12,9 @@ void drawSurface(float x1, float y1, float z1, float x2, float y2, float z2, flo
 
 // GLUT display callback: draws the whole scene from the scene state.
 void drawScene();
+
+// A screen saver's drawing over each finished frame (its frame rate), which
+// drawScene calls just before it swaps the buffers; it must leave GL's
+// matrices, enables and current colour as it found them. The program itself
+// sets none. nullptr takes it away.
+void setOverlay(void (*drawOverlay)());

@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "program.h"
-#include "rotation_timer.h"
-#include "scene.h"
 
 namespace {
 
@@ -90,6 +88,27 @@ void watchPane(int /*value*/) {
     glutTimerFunc(kPaneCheckMilliseconds, watchPane, 0);
 }
 
+HHOOK creationHook = nullptr;
+
+// The start-up's part of the host: the window glutCreateWindow makes is
+// caught as it is created (adoptGlutWindow), and then checked to be the
+// pane's child, exactly over it.
+void hookGlutWindow() {
+    creationHook = SetWindowsHookEx(WH_CBT, adoptGlutWindow, nullptr, GetCurrentThreadId());
+}
+
+bool glutWindowInPane() {
+    UnhookWindowsHookEx(creationHook);
+    if (previewWindow == nullptr || GetParent(previewWindow) != previewPane) {
+        return false;
+    }
+    RECT pane = {};
+    GetClientRect(previewPane, &pane);
+    SetWindowPos(previewWindow, nullptr, 0, 0, pane.right, pane.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
 }  // namespace
 
 // The turning scene as the program draws it, at the pane's size; input is
@@ -100,23 +119,7 @@ int runPreview(char* program, HWND pane) {
     previewPane = pane;
     int argc = 1;
     char* argv[] = {program, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(size.right > 0 ? size.right : 1, size.bottom > 0 ? size.bottom : 1);
-    HHOOK hook = SetWindowsHookEx(WH_CBT, adoptGlutWindow, nullptr, GetCurrentThreadId());
-    glutCreateWindow("Quarn Software");
-    UnhookWindowsHookEx(hook);
-    if (previewWindow == nullptr || GetParent(previewWindow) != pane) {
-        return 1;
-    }
-    SetWindowPos(previewWindow, nullptr, 0, 0, size.right, size.bottom,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    initRendering();
-
-    glutDisplayFunc(drawScene);
-    glutReshapeFunc(handleResize);
-    glutTimerFunc(kTickMilliseconds, update, 0);
-    glutTimerFunc(kPaneCheckMilliseconds, watchPane, 0);
-    glutMainLoop();
-    return 0;
+    const SceneHost host{size.right,       size.bottom, hookGlutWindow,
+                         glutWindowInPane, watchPane,   kPaneCheckMilliseconds};
+    return runEmbeddedScene(argc, argv, host);
 }

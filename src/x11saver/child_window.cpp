@@ -23,6 +23,7 @@ namespace {
 HostWindow host = {};
 bool adopting = false;  // between adoptNextWindow and the window's creation
 Window adopted = None;
+VisualID preferred = 0;  // preferVisual's, or 0
 
 // Keyboard and pointer events: selected by nobody on the adopted window, they
 // go on to the host window and its owner (the daemon, a settings dialog).
@@ -47,6 +48,8 @@ void adoptNextWindow(const HostWindow& window) {
 }
 
 Window adoptedWindow() { return adopted; }
+
+void preferVisual(VisualID visual) { preferred = visual; }
 
 extern "C" {
 
@@ -83,15 +86,16 @@ Window XCreateWindow(Display* display, Window parent, int x, int y, unsigned int
 }
 
 // freeglut takes the first configuration of the list: the one whose visual is
-// the host window's comes first, when the list has it. (Parameters named as
-// in <GL/glx.h>.)
+// the host window's (or the one preferred) comes first, when the list has it.
+// (Parameters named as in <GL/glx.h>.)
 GLXFBConfig* glXChooseFBConfig(Display* dpy, int screen, const int* attribList, int* nitems) {
     static auto* const chooseConfig = real(&glXChooseFBConfig, "glXChooseFBConfig");
     GLXFBConfig* configs = chooseConfig(dpy, screen, attribList, nitems);
-    if (!adopting || configs == nullptr) {
+    const VisualID visual = adopting ? host.visual : preferred;
+    if (visual == 0 || configs == nullptr) {
         return configs;
     }
-    const auto wanted = static_cast<int>(host.visual);
+    const auto wanted = static_cast<int>(visual);
     for (int i = 0; i < *nitems; ++i) {
         int visualId = 0;
         if (glXGetFBConfigAttrib(dpy, configs[i], GLX_VISUAL_ID, &visualId) == Success &&

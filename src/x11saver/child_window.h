@@ -30,3 +30,8 @@ void adoptNextWindow(const HostWindow& window);
 
 // The window adopted so far, or None.
 Window adoptedWindow();
+
+// For a window of the hack's own (no window given): freeglut's window is
+// made in visual where a GL configuration with freeglut's display mode has
+// it, as adoptNextWindow does it in the given window's visual.
+void preferVisual(VisualID visual);

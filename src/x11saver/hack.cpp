@@ -1,16 +1,19 @@
-// The Linux screen-saver host: the XScreenSaver hack that XScreenSaver and
-// mate-screensaver run, installed as /usr/libexec/xscreensaver/teatable.
+// The Linux screen-saver host: the XScreenSaver hack that XScreenSaver,
+// mate-screensaver and xfce4-screensaver run, installed as
+// /usr/libexec/xscreensaver/teatable.
 //
 // A daemon starts it with the window to draw in, in XSCREENSAVER_WINDOW or
 // after --window-id, and ends it with SIGTERM. It draws the program's turning
-// scene (the same initRendering, drawScene, handleResize and update) in a
-// child of that window, covering it exactly and following its size
-// (child_window.h says how that child is made). It registers no keyboard or
-// pointer callback: input belongs to the daemon or to the settings dialog
-// that shows the preview. It ends with status 0 when its window is
-// destroyed, at once on SIGTERM (the default action), and with status 1 and
-// one line on stderr when its options or its window are wrong, before it
-// draws anything anywhere.
+// scene (the same initRendering, drawScene, handleResize and update, started
+// through runEmbeddedScene) in a child of that window, covering it exactly and
+// following its size (child_window.h says how that child is made), at the
+// pace and with the frame rate its options ask for (the savers' settings,
+// src/saver). It registers no keyboard or pointer callback: input belongs to
+// the daemon or to the settings dialog that shows the preview. It ends with
+// status 0 when its window is destroyed, at once on SIGTERM (the default
+// action), and with status 1 and one line on stderr when its options or its
+// window are wrong, before it draws anything anywhere. With --window and no
+// window given, it draws in a window of its own, as XScreenSaver's hacks do.
 #include <GL/glut.h>
 #include <X11/Xlib.h>
 
@@ -20,13 +23,17 @@
 #include "child_window.h"
 #include "options.h"
 #include "program.h"
-#include "rotation_timer.h"
-#include "scene.h"
+#include "saver_settings.h"
 
 namespace {
 
 // How often the host window's size and life are looked at, milliseconds.
 constexpr unsigned int kWatchMilliseconds = 100;
+
+// A window of the hack's own (--window, no window given): XScreenSaver's
+// hacks open theirs at this size.
+constexpr int kOwnWidth = 1280;
+constexpr int kOwnHeight = 720;
 
 // The hack's own connection: it watches the host window (freeglut's
 // connection hands events for windows it does not own to nobody).
@@ -110,6 +117,36 @@ void watchHost(int /*value*/) {
     glutTimerFunc(kWatchMilliseconds, watchHost, 0);
 }
 
+// The start-up's part of the host: freeglut's window is made a child of the
+// given one, and it is checked that it became one.
+void adoptGivenWindow() { adoptNextWindow(host); }
+
+bool givenWindowAdopted() {
+    const Window window = adoptedWindow();
+    if (window == None) {
+        return false;
+    }
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    probing = true;
+    probeFailed = false;
+    const Status status = XQueryTree(watch, window, &root, &parent, &children, &count);
+    probing = false;
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return status != 0 && !probeFailed && parent == host.window;
+}
+
+// A window of the hack's own: freeglut's top-level window as it makes it (in
+// the visual asked for, where there is one), which the window manager frames
+// and GLUT itself follows; closing it ends the hack, with status 0.
+void ownWindow() {}
+bool ownWindowMade() { return glutGetWindow() != 0; }
+void watchNothing(int /*value*/) {}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,34 +164,47 @@ int main(int argc, char** argv) {
 
     watch = XOpenDisplay(options.display);
     if (watch == nullptr) {
+        char shown[64];
+        showText(XDisplayName(options.display), shown, sizeof shown);
         char message[160];
-        (void)std::snprintf(message, sizeof message, "cannot open display '%s'",
-                            XDisplayName(options.display));
+        (void)std::snprintf(message, sizeof message, "cannot open display '%s'", shown);
         return fail(message);
     }
     defaultErrorHandler = XSetErrorHandler(onXError);
-    const Window id = options.target == Target::kRoot ? DefaultRootWindow(watch) : options.window;
-    if (!readHostWindow(id)) {
-        char message[160];
-        (void)std::snprintf(message, sizeof message, "0x%lx is not a window to draw in", id);
-        return fail(message);
+    SceneHost sceneHost{kOwnWidth, kOwnHeight, ownWindow, ownWindowMade, watchNothing, 0};
+    Window id = None;
+    if (options.target == Target::kOwnWindow) {
+        // A visual id picks the visual; a class name leaves it to GL.
+        unsigned long visual = 0;
+        if (options.visual != nullptr && parseWindowId(options.visual, &visual)) {
+            preferVisual(visual);
+        }
+    } else {
+        // A window given keeps its visual, whatever --visual says, as with
+        // every XScreenSaver hack.
+        id = options.target == Target::kRoot ? DefaultRootWindow(watch) : options.window;
+        if (!readHostWindow(id)) {
+            char message[160];
+            (void)std::snprintf(message, sizeof message, "0x%lx is not a window to draw in", id);
+            return fail(message);
+        }
+        if (options.installColormap) {
+            host.colormap = None;  // freeglut's own, in place of the window's
+        }
+        sceneHost = SceneHost{host.width,         host.height, adoptGivenWindow,
+                              givenWindowAdopted, watchHost,   kWatchMilliseconds};
     }
+    applySettings(withinRanges(options.settings));
 
     // GLUT gets no option of the hack's: only the display, where one is given.
     char displayOption[] = "-display";
     char* glutArgv[] = {argv[0], displayOption, const_cast<char*>(options.display), nullptr};
-    int glutArgc = options.display != nullptr ? 3 : 1;
-    glutInit(&glutArgc, glutArgv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(host.width, host.height);
-    adoptNextWindow(host);
-    glutCreateWindow("Quarn Software");
-    initRendering();
-
-    glutDisplayFunc(drawScene);
-    glutReshapeFunc(handleResize);
-    glutTimerFunc(kTickMilliseconds, update, 0);
-    glutTimerFunc(kWatchMilliseconds, watchHost, 0);
-    glutMainLoop();
+    const int glutArgc = options.display != nullptr ? 3 : 1;
+    if (runEmbeddedScene(glutArgc, glutArgv, sceneHost) != 0) {
+        char message[160];
+        (void)std::snprintf(message, sizeof message,
+                            "its window did not become a child of 0x%lx: nothing drawn", id);
+        return fail(message);
+    }
     return 0;
 }

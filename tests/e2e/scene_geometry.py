@@ -172,6 +172,27 @@ def name_of(rgb):
     return {(0, 255, 0): "chair", (255, 255, 255): "table", (0, 0, 255): "mat"}.get(rgb, str(rgb))
 
 
+def probed(view, frame_calls, what):
+    """Whether the view shows any probe of what ('chair', 'floor', ...)."""
+    boxes, floor = scene_boxes(frame_calls)
+    return any(p[3] == what for p in probes(view, boxes, floor))
+
+
+def visible_pixels(view, frame_calls, box):
+    """How many pixels show box's top, by the ray cast (within its projected bounds)."""
+    boxes, floor = scene_boxes(frame_calls)
+    corners = [view.project((x, box.hi[1], z)) for x in (box.lo[0], box.hi[0])
+               for z in (box.lo[2], box.hi[2])]
+    xs, ys = [c[0] for c in corners], [c[1] for c in corners]
+    count = 0
+    for py in range(max(0, min(ys)), min(view.height, max(ys) + 1)):
+        for px in range(max(0, min(xs)), min(view.width, max(xs) + 1)):
+            hit = first_hit(view, boxes, floor, px, py)
+            if hit is not None and hit[0] == "box" and hit[2] and hit[1] == box.rgb:
+                count += 1
+    return count
+
+
 def check(image, view, frame_calls, tolerance=12):
     """Compares a screenshot with what the view must show.
     Returns (counts of good probes by object, lines describing bad pixels)."""

@@ -56,11 +56,22 @@ class WindowTest(unittest.TestCase):
                     image.save_png(os.path.join(tempfile.gettempdir(),
                                                 f"teatable-e2e-scene{offset:g}.png"))
                 self.assertEqual(bad[:5], [], f"{len(bad)} pixels off")
-                for what in ("floor", "chair", "table"):
-                    self.assertGreater(counts.get(what, 0), 0, f"no pixel of the {what} probed")
+                # Only upward faces have a colour fixed at every angle: from the
+                # side (near 90 and 270 degrees), at the eye's first height, the
+                # chairs' backs hide their seats, the table's top and the mat.
+                # Whatever the ray cast says shows must have been probed and
+                # matched; the floor shows always.
+                self.assertGreater(counts.get("floor", 0), 0, "no pixel of the floor probed")
+                for what in ("chair", "table"):
+                    if scene_geometry.probed(view, frame, what):
+                        self.assertGreater(counts.get(what, 0), 0,
+                                           f"no pixel of the {what} probed")
                 inside, outside = scene_geometry.blue_pixels(
                     image, view, scene_geometry.mat_box(scene_geometry.scene_boxes(frame)[0]))
-                self.assertGreaterEqual(inside, mat_pixels, "too little of the mat shows")
+                # The mat's rim, by the ray cast, where the chairs leave it in view.
+                if scene_geometry.visible_pixels(view, frame, scene_geometry.mat_box(
+                        scene_geometry.scene_boxes(frame)[0])) >= 2 * mat_pixels:
+                    self.assertGreaterEqual(inside, mat_pixels, "too little of the mat shows")
                 self.assertEqual(outside, 0, "blue away from the mat")
                 self.assertTrue(scene_colours.is_teapot(scene_geometry.teapot_pixel(image, view)))
 

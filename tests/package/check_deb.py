@@ -58,6 +58,7 @@ def needed_packages(binary):
 
 
 def check_fields(fields, version):
+    """The control fields; the description names every daemon the hack runs under."""
     arch = out(["dpkg", "--print-architecture"]).strip()
     want = {"Package": "teatable", "Version": version, "Architecture": arch,
             "Section": "games", "Priority": "optional"}
@@ -70,6 +71,10 @@ def check_fields(fields, version):
         problems.append(f"Description synopsis {desc[0]!r} is empty or longer than 80")
     if len(desc) < 2 or desc[1].strip() == desc[0].strip():
         problems.append("Description has no extended text of its own")
+    extended = " ".join(" ".join(desc[1:]).split())
+    for saver in ("XScreenSaver", "mate-screensaver", "xfce4-screensaver"):
+        if saver not in extended:
+            problems.append(f"Description does not name {saver}")
     if not fields.get("Installed-Size", "").isdigit():
         problems.append(f"Installed-Size {fields.get('Installed-Size')!r}")
     return problems
@@ -176,7 +181,7 @@ def main():
         for binary in binaries:
             problems += check_stripped(binary)
         suggested = {name for alts in parse_depends(fields["Suggests"]) for name, _ in alts}
-        for saver in ("xscreensaver", "mate-screensaver"):
+        for saver in ("xscreensaver", "mate-screensaver", "xfce4-screensaver"):
             if saver not in suggested:
                 problems.append(f"Suggests {fields['Suggests']!r} lacks {saver}")
         problems += check_md5sums(control, root)

@@ -32,6 +32,21 @@ def main():
         if leftovers:
             problems.append(f"installed outside the prefix: {leftovers}")
 
+    # Under another prefix, the screen saver's theme names the hack there.
+    with tempfile.TemporaryDirectory(prefix="teatable-install-") as stage:
+        prefix = "/opt/teatable"
+        res = subprocess.run(["cmake", "--install", args.build, "--prefix", prefix],
+                             env=dict(os.environ, DESTDIR=stage), capture_output=True, text=True)
+        if res.returncode != 0:
+            problems.append(f"cmake --install --prefix {prefix} failed: {res.stderr}")
+        else:
+            theme = layout.desktop_entry(os.path.join(stage, prefix.strip("/"), layout.HACK_THEME))
+            hack = f"{prefix}/{layout.HACK}"
+            for key in ("Exec", "TryExec"):
+                if theme.get(key) != hack:
+                    problems.append(f"installed under {prefix}: the theme's {key}="
+                                    f"{theme.get(key)}, want {hack}")
+
     files = len(layout.expected_files(args.bindir, args.app_id))
     return layout.report(problems, f"{files} files installed and valid")
 

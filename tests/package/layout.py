@@ -18,7 +18,7 @@ DESKTOP_NAME = "teatable.desktop"
 
 # Rendered man page: what a reader must find in it.
 MAN_MUST_SAY = ("Enter", "Esc", "Left", "Up", "5 pixels", "-display", "EXIT STATUS", "status 0",
-                "GLUT")
+                "GLUT", "SEE ALSO teatable(6x)", "man 6x teatable")
 
 # The screen-saver hack, where XScreenSaver runs hacks (and mate-screensaver
 # accepts them), its description for XScreenSaver's settings, its theme entry
@@ -29,7 +29,20 @@ HACK_THEME = "share/applications/screensavers/teatable.desktop"
 HACK_MAN = "share/man/man6/teatable.6x.gz"
 HACK_MAN_MUST_SAY = ("--root", "--window-id", "XSCREENSAVER_WINDOW", "SIGTERM", "EXIT STATUS",
                      'GL: "Tea Table" teatable --root', "programs:", "~/.xscreensaver",
-                     "lists it by itself")
+                     "list it by themselves", "xfce4-screensaver", "Xfce", "--delay usecs",
+                     "--speed degrees", "--fps", "--window", "--install", "--visual", "--mono",
+                     "--pair", "SEE ALSO teatable(6)", "After the package is removed")
+
+# The controls of the XScreenSaver description: (element, id, attributes).
+HACK_CONTROLS = (
+    ("number", "delay", {"type": "slider", "arg": "--delay %", "_label": "Frame rate",
+                         "_low-label": "Low", "_high-label": "High", "low": "10000",
+                         "high": "100000", "default": "25000", "convert": "invert"}),
+    ("number", "speed", {"type": "slider", "arg": "--speed %", "_label": "Speed",
+                         "_low-label": "Slow", "_high-label": "Fast", "low": "0.5",
+                         "high": "10.0", "default": "3.0"}),
+    ("boolean", "showfps", {"_label": "Show frame rate", "arg-set": "--fps"}),
+)
 
 
 def expected_files(bindir, app_id):
@@ -136,6 +149,10 @@ def hack_problems(path, prefix):
     for what, (got, want) in facts.items():
         if got != want:
             problems.append(f"{HACK_CONFIG}: {what} is {got!r}, want {want!r}")
+    controls = [(c.tag, c.get("id"), {k: v for k, v in c.attrib.items() if k != "id"})
+                for c in saver if c.tag in ("number", "boolean", "select", "string", "file")]
+    if controls != list(HACK_CONTROLS):
+        problems.append(f"{HACK_CONFIG}: controls {controls}, want {list(HACK_CONTROLS)}")
     description = " ".join((saver.findtext("_description") or "").split())
     for phrase in ("teapot", "Enter", "any key or mouse move ends it"):
         if phrase not in description:

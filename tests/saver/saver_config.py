@@ -10,6 +10,11 @@ def hack():
     return setting("TEATABLE_HACK")
 
 
+def probe():
+    """bench/'s frame probe (libframe_probe.so), or None where it is not built."""
+    return setting("TEATABLE_PROBE", optional=True)
+
+
 def build_dir():
     """The build whose `cmake --install` stages the installed layout."""
     return setting("TEATABLE_BUILD")

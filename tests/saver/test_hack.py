@@ -11,12 +11,13 @@ import contextlib
 import os
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
 from tests.saver import saver_config
 from tests.saver.host_window import HostWindow, children, gl_visuals, is_background, window_info
-from tools import scene_colours
+from tools import program, scene_colours
 from tools.root_watch import RootWatch
 from tools.xsession import SessionError, XSession, wait_for
 
@@ -268,7 +269,14 @@ class RootWindowTest(unittest.TestCase):
 # Bad input: (what, arguments, environment, words the one line must hold).
 # {dead} is the id of a window that existed and is gone.
 BAD = [
-    ("an unknown option", ["--fps"], {"XSCREENSAVER_WINDOW": "{live}"}, "unknown option"),
+    ("an unknown option", ["--frames"], {"XSCREENSAVER_WINDOW": "{live}"}, "unknown option"),
+    ("an option with a newline and escape bytes in it",
+     ["--root", "--x\nteatable: \x1b[2J"], {"XSCREENSAVER_WINDOW": "{live}"},
+     "unknown option '--x\\x0ateatable: \\x1b[2J'"),
+    ("a --delay that is no number", ["--root", "--delay", "fast"],
+     {"XSCREENSAVER_WINDOW": "{live}"}, "malformed --delay 'fast'"),
+    ("a --speed that is no number", ["--root", "--speed", "3x"],
+     {"XSCREENSAVER_WINDOW": "{live}"}, "malformed --speed '3x'"),
     ("a malformed --window-id", ["--window-id", "0xzz"], {}, "malformed window id"),
     ("a malformed XSCREENSAVER_WINDOW", ["--root"], {"XSCREENSAVER_WINDOW": "12abc"},
      "malformed XSCREENSAVER_WINDOW"),
@@ -295,10 +303,13 @@ class BadInputTest(unittest.TestCase):
                     out, err = proc.communicate(timeout=START_TIMEOUT)
                     self.assertEqual(proc.returncode, 1, err)
                     self.assertEqual(out, "")
-                    lines = err.splitlines()
-                    self.assertEqual(len(lines), 1, f"stderr: {err!r}")
+                    lines = err.split("\n")
+                    self.assertEqual(len(lines), 2, f"stderr: {err!r}")
+                    self.assertEqual(lines[1], "", f"stderr: {err!r}")
                     self.assertTrue(lines[0].startswith("teatable: "), lines[0])
                     self.assertIn(words, lines[0])
+                    self.assertTrue(all(" " <= c <= "~" for c in lines[0]),
+                                    f"a control byte in {lines[0]!r}")
                     self.assertEqual(children(x, live.wid), [])
             self.assertEqual(watch.put_on_root(), [],
                              "a window was made or mapped on the root window")
@@ -311,8 +322,142 @@ class BadInputTest(unittest.TestCase):
                                      env=dict(os.environ, DISPLAY=":999"))
                 self.assertEqual(res.returncode, 0)
                 self.assertEqual(res.stderr, "")
-                for word in ("--root", "--window-id", "XSCREENSAVER_WINDOW", "SIGTERM"):
+                for word in ("--root", "--window-id", "XSCREENSAVER_WINDOW", "SIGTERM",
+                             "--fps", "--delay", "--speed", "--window ", "--visual"):
                     self.assertIn(word, res.stdout)
+
+
+# XScreenSaver's options, as its GL hacks take them and as users copy them
+# into programs: lines from stock hacks': each with one dash or two. None of
+# them ends the hack; each run draws the scene in the given window.
+COMMON_OPTIONS = [
+    ["--fps"], ["-fps"], ["--no-fps"], ["-no-fps"], ["--delay", "20000"], ["-delay", "50000"],
+    ["--install"], ["-install"], ["--noinstall"], ["--visual", "TrueColor"],
+    ["-visual", "default"], ["--mono"], ["-mono"], ["--window"], ["-window"], ["--pair"],
+    ["-pair"], ["--speed", "5"], ["-speed", "0.5"],
+]
+
+# The frame rate's corner: the lower-left of the window, where "FPS: 40.0"
+# is drawn 8 pixels in, white over a black shadow: 80x24 pixels hold it.
+FPS_CORNER = (80, 24)
+
+
+def fps_corner(image):
+    width, height = FPS_CORNER
+    return image.crop(0, image.height - height, width, height)
+
+
+def white_share(image):
+    data = image.data
+    pixels = list(zip(data[0::3], data[1::3], data[2::3]))
+    return sum(1 for rgb in pixels if min(rgb) >= 240) / len(pixels)
+
+
+class CommonOptionsTest(unittest.TestCase):
+    def test_every_common_option_draws_the_scene_in_the_given_window(self):
+        with XSession(1024, 768) as x:
+            for option in COMMON_OPTIONS:
+                with self.subTest(option=option), managed_host(x, PREVIEW) as host:
+                    proc = start_hack(x, ["--root", *option],
+                                      {"XSCREENSAVER_WINDOW": str(host.wid)})
+                    child = wait_child(x, host, PREVIEW, proc)
+                    self.assertEqual(window_info(x, child)["parent"], host.wid)
+                    wait_scene(x, host.wid)
+                    self.assertIsNone(proc.poll(), f"{option} ended it")
+                    end_with_sigterm(self, proc)
+
+    def test_fps_shows_the_frame_rate_in_the_lower_left_corner(self):
+        """White text over a black shadow where the scene has only the floor
+        and the clear colour; nothing of it without --fps, or after --no-fps."""
+        with XSession(1024, 768) as x:
+            for option, shown in ((["--fps"], True), ([], False), (["--fps", "--no-fps"], False)):
+                with self.subTest(option=option), managed_host(x, PREVIEW) as host:
+                    proc = start_hack(x, ["--root", *option], {"XSCREENSAVER_WINDOW": hex(host.wid)})
+                    wait_child(x, host, PREVIEW, proc)
+                    wait_scene(x, host.wid)
+                    # A second of frames: the rate's first figure.
+                    deadline = time.monotonic() + 1.5
+                    while time.monotonic() < deadline:
+                        time.sleep(0.1)
+                    image = x.capture(host.wid)
+                    corner = fps_corner(image)
+                    share = white_share(corner)
+                    saver_config.keep_shot(image, f"fps-{'-'.join(option) or 'none'}.png")
+                    if shown:
+                        self.assertGreater(share, 0.02, "no frame rate in the corner")
+                    else:
+                        self.assertEqual(share, 0.0, "white in the corner without --fps")
+                    end_with_sigterm(self, proc)
+
+    def test_install_gives_its_window_a_colormap_of_its_own(self):
+        with XSession(1024, 768) as x:
+            for option, own in ((["--install"], True), ([], False), (["-install", "-noinstall"], False)):
+                with self.subTest(option=option), managed_host(x, PREVIEW) as host:
+                    proc = start_hack(x, ["--root", *option], {"XSCREENSAVER_WINDOW": hex(host.wid)})
+                    child = wait_child(x, host, PREVIEW, proc)
+                    wait_scene(x, host.wid)
+                    theirs, mine = colormap(x, host.wid), colormap(x, child)
+                    if own:
+                        self.assertNotEqual(mine, theirs)
+                    else:
+                        self.assertEqual(mine, theirs)
+                    end_with_sigterm(self, proc)
+
+    @unittest.skipUnless(saver_config.probe(), "the frame probe (bench/) is not built")
+    def test_delay_and_speed_set_the_pace(self):
+        """--delay 100000 --speed 0.5: a frame every 100 ms (a busy machine
+        only makes that longer), half a degree further each (the program's
+        own: 25 ms, 3 degrees)."""
+        with XSession(1024, 768) as x, managed_host(x, PREVIEW) as host, \
+                tempfile.TemporaryDirectory() as logs:
+            swaps, angles = os.path.join(logs, "swaps"), os.path.join(logs, "angles")
+            proc = start_hack(x, ["--root", "--delay", "100000", "--speed", "0.5"],
+                              {"XSCREENSAVER_WINDOW": hex(host.wid),
+                               "LD_PRELOAD": saver_config.probe(),
+                               "TEATABLE_SWAP_LOG": swaps, "TEATABLE_ANGLE_LOG": angles})
+            wait_child(x, host, PREVIEW, proc)
+            wait_scene(x, host.wid)
+
+            def enough_frames():
+                with open(swaps) as f:
+                    times = [int(line.split()[0]) for line in f if line.strip()]
+                return times if len(times) >= 20 else None
+            times = wait_for(enough_frames, START_TIMEOUT, "20 frames drawn")
+            with open(angles) as f:
+                calls, _low, high, _distinct = f.read().split()
+            end_with_sigterm(self, proc)
+            intervals = sorted((b - a) / 1e6 for a, b in zip(times, times[1:]))
+            median = intervals[len(intervals) // 2]
+            print(f"frame intervals (ms): median {median:.1f} of {len(intervals)}")
+            self.assertGreaterEqual(median, 80.0, intervals)
+            turn = float(high) / (int(calls) - 1)
+            print(f"{calls} frames, turned {float(high):g} degrees: {turn:.2f} a frame")
+            self.assertEqual(float(high) % 0.5, 0.0)
+            self.assertGreaterEqual(turn, 0.5)
+            self.assertLess(turn, 1.5, "turning as fast as the program's 3 degrees")
+
+
+def colormap(x, wid):
+    out = x.run(["xwininfo", "-id", str(wid)])
+    return next(line.split(":", 1)[1].split()[0] for line in out.splitlines()
+                if line.strip().startswith("Colormap:"))
+
+
+class OwnWindowTest(unittest.TestCase):
+    def test_window_alone_opens_a_window_of_its_own_that_closing_ends(self):
+        """--window with no window given: as XScreenSaver's hacks do, a window
+        of its own (1280x720 asked, the window manager may make it fit), the
+        scene in it; the window manager's close ends it with status 0."""
+        with XSession(1024, 768) as x:
+            proc = start_hack(x, ["--window", "--fps"], {})
+            wid = x.wait_window(program.TITLE, timeout=START_TIMEOUT, proc=proc)
+            self.assertIn(wid, x.managed_windows())
+            image = wait_for(lambda: screen_with_scene(x), START_TIMEOUT, "the scene on the screen")
+            saver_config.keep_shot(image, "own-window.png")
+            x.close_window(program.TITLE)
+            status = XSession.wait_exit(proc, GONE_TIMEOUT)
+            self.assertEqual(status, 0, proc.stderr.read() if status is not None else "running")
+            proc.communicate()
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #include "gl_recorder.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <iomanip>
 #include <utility>
@@ -16,6 +16,10 @@ void record(std::string fn, std::vector<double> args = {}, std::string text = {}
             std::uintptr_t target = 0) {
     log().push_back(Call{std::move(fn), std::move(args), std::move(text), target});
 }
+
+int viewportWidth = 640;
+int viewportHeight = 480;
+int elapsedTime = 0;
 
 // A GL array parameter holds four values for the light names the program uses.
 std::vector<double> four(GLenum a, const GLfloat* v) {
@@ -42,9 +46,25 @@ void PrintTo(const Call& call, std::ostream* os) {
 }
 
 const std::vector<Call>& recordedCalls() { return log(); }
-void clearCalls() { log().clear(); }
+void clearCalls() {
+    log().clear();
+    viewportWidth = 640;
+    viewportHeight = 480;
+    elapsedTime = 0;
+}
+void setViewportAnswer(int width, int height) {
+    viewportWidth = width;
+    viewportHeight = height;
+}
+void setElapsedTimeAnswer(int milliseconds) { elapsedTime = milliseconds; }
+void recordCall(const std::string& fn) { record(fn); }
 
 extern "C" {
+
+// The font the frame rate is written in, as libglut names it on X11.
+#ifndef _WIN32
+void* glutBitmapHelvetica12 = nullptr;
+#endif
 
 // GL
 void APIENTRY glEnable(GLenum cap) { record("glEnable", {static_cast<double>(cap)}); }
@@ -73,6 +93,29 @@ void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) { record("glColor3f", {
 void APIENTRY glNormal3f(GLfloat x, GLfloat y, GLfloat z) { record("glNormal3f", {x, y, z}); }
 void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z) { record("glVertex3f", {x, y, z}); }
 
+// What a host's overlay uses besides.
+void APIENTRY glDisable(GLenum cap) { record("glDisable", {static_cast<double>(cap)}); }
+void APIENTRY glGetIntegerv(GLenum pname, GLint* params) {
+    record("glGetIntegerv", {static_cast<double>(pname)});
+    if (pname == GL_VIEWPORT) {
+        params[0] = 0;
+        params[1] = 0;
+        params[2] = viewportWidth;
+        params[3] = viewportHeight;
+    }
+}
+void APIENTRY glPushAttrib(GLbitfield mask) { record("glPushAttrib", {static_cast<double>(mask)}); }
+void APIENTRY glPopAttrib() { record("glPopAttrib"); }
+void APIENTRY glPushMatrix() { record("glPushMatrix"); }
+void APIENTRY glPopMatrix() { record("glPopMatrix"); }
+void APIENTRY glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+                      GLdouble zFar) {
+    record("glOrtho", {left, right, bottom, top, zNear, zFar});
+}
+void APIENTRY glRasterPos2i(GLint x, GLint y) {
+    record("glRasterPos2i", {static_cast<double>(x), static_cast<double>(y)});
+}
+
 // GLU
 void APIENTRY gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
@@ -84,6 +127,9 @@ void FGAPIENTRY glutInit(int* pargc, char** argv) {
 }
 void FGAPIENTRY glutInitDisplayMode(unsigned int mode) {
     record("glutInitDisplayMode", {static_cast<double>(mode)});
+}
+void FGAPIENTRY glutInitWindowSize(int width, int height) {
+    record("glutInitWindowSize", {static_cast<double>(width), static_cast<double>(height)});
 }
 int FGAPIENTRY glutCreateWindow(const char* title) {
     record("glutCreateWindow", {}, title);
@@ -115,6 +161,13 @@ void FGAPIENTRY glutTimerFunc(unsigned int ms, void (*callback)(int), int value)
 void FGAPIENTRY glutMainLoop() { record("glutMainLoop"); }
 void FGAPIENTRY glutPostRedisplay() { record("glutPostRedisplay"); }
 void FGAPIENTRY glutSwapBuffers() { record("glutSwapBuffers"); }
+void FGAPIENTRY glutBitmapString(void* /*font*/, const unsigned char* string) {
+    record("glutBitmapString", {}, reinterpret_cast<const char*>(string));
+}
+int FGAPIENTRY glutGet(GLenum query) {
+    record("glutGet", {static_cast<double>(query)});
+    return query == GLUT_ELAPSED_TIME ? elapsedTime : 0;
+}
 void FGAPIENTRY glutSolidTeapot(double size) { record("glutSolidTeapot", {size}); }
 
 }  // extern "C"

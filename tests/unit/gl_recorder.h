@@ -30,6 +30,15 @@ void PrintTo(const Call& call, std::ostream* os);
 const std::vector<Call>& recordedCalls();
 void clearCalls();
 
+// What the stand-ins answer: glGetIntegerv(GL_VIEWPORT) and
+// glutGet(GLUT_ELAPSED_TIME). clearCalls puts back 640x480 and 0.
+void setViewportAnswer(int width, int height);
+void setElapsedTimeAnswer(int milliseconds);
+
+// Records a call of a test's own stand-in (a host's callback, say) in the
+// same stream, so its place among the GL and GLUT calls can be checked.
+void recordCall(const std::string& fn);
+
 // Address of a callback as the recorder stores it.
 template <typename F>
 std::uintptr_t addressOf(F* fn) {

@@ -58,6 +58,22 @@ TEST_F(SceneTest, InitialFrameDrawsAllTwentyObjects) {
     EXPECT_EQ(recordedCalls(), expectedFrame(kInitialView));
 }
 
+void overlayForTest() { recordCall("overlay"); }
+
+TEST_F(SceneTest, AHostsOverlayIsDrawnOverTheFinishedFrameJustBeforeTheSwap) {
+    setOverlay(overlayForTest);
+    drawScene();
+    std::vector<Call> expected = expectedFrame(kInitialView);
+    ASSERT_EQ(expected.back(), Call("glutSwapBuffers"));
+    expected.insert(expected.end() - 1, Call("overlay"));
+    EXPECT_EQ(recordedCalls(), expected);
+
+    clearCalls();
+    setOverlay(nullptr);
+    drawScene();
+    EXPECT_EQ(recordedCalls(), expectedFrame(kInitialView));
+}
+
 struct Moved {
     const char* what;
     ViewState view;

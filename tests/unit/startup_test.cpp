@@ -1,6 +1,7 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,6 +46,95 @@ TEST_F(StartupTest, MainRunsTheStartUpSequenceInOrder) {
     };
     expected.insert(expected.end(), registrations.begin(), registrations.end());
     EXPECT_EQ(recordedCalls(), expected);
+}
+
+// A host of the embedded scene whose steps join the recorded stream.
+struct RecordingHost {
+    static bool adopted;  // what windowAdopted answers
+    static void adoptNextWindow() { recordCall("host.adoptNextWindow"); }
+    static bool windowAdopted() {
+        recordCall("host.windowAdopted");
+        return adopted;
+    }
+    static void watch(int /*value*/) {}
+};
+bool RecordingHost::adopted = true;
+
+SceneHost recordingHost(int width, int height, bool adopted) {
+    RecordingHost::adopted = adopted;
+    return SceneHost{width,
+                     height,
+                     RecordingHost::adoptNextWindow,
+                     RecordingHost::windowAdopted,
+                     RecordingHost::watch,
+                     250};
+}
+
+// The stream up to the check that the window is the host's child.
+std::vector<Call> expectedEmbeddedWindow(char** argv, int width, int height) {
+    return {
+        {"glutInit", {1}, {}, reinterpret_cast<std::uintptr_t>(argv)},
+        {"glutInitDisplayMode", {18}},  // RGB | DOUBLE | DEPTH
+        {"glutInitWindowSize", {static_cast<double>(width), static_cast<double>(height)}},
+        {"host.adoptNextWindow"},
+        {"glutCreateWindow", {}, "Quarn Software"},
+        {"host.windowAdopted"},
+    };
+}
+
+TEST_F(StartupTest, AnEmbeddedSceneDrawsAndTurnsInTheHostsChildWithoutInput) {
+    char name[] = "teatable";
+    char* argv[] = {name, nullptr};
+
+    EXPECT_EQ(runEmbeddedScene(1, argv, recordingHost(400, 300, true)), 0);
+
+    std::vector<Call> expected = expectedEmbeddedWindow(argv, 400, 300);
+    for (const Call& c : expectedRenderState()) {
+        expected.push_back(c);
+    }
+    const std::vector<Call> registrations{
+        {"glutDisplayFunc", {}, {}, addressOf(drawScene)},
+        {"glutReshapeFunc", {}, {}, addressOf(handleResize)},
+        {"glutTimerFunc", {25, 0}, {}, addressOf(update)},  // the first tick
+        {"glutTimerFunc", {250, 0}, {}, addressOf(RecordingHost::watch)},
+        {"glutMainLoop"},
+    };
+    expected.insert(expected.end(), registrations.begin(), registrations.end());
+    EXPECT_EQ(recordedCalls(), expected);
+}
+
+TEST_F(StartupTest, AnEmbeddedSceneWhoseWindowIsNotTheHostsChildStopsBeforeAnyCallback) {
+    char name[] = "teatable";
+    char* argv[] = {name, nullptr};
+
+    EXPECT_EQ(runEmbeddedScene(1, argv, recordingHost(400, 300, false)), 1);
+    EXPECT_EQ(recordedCalls(), expectedEmbeddedWindow(argv, 400, 300));
+}
+
+TEST_F(StartupTest, AnEmbeddedSceneStartsAtLeastOnePixelSquareAndAtTheHostsPace) {
+    char name[] = "teatable";
+    char* argv[] = {name, nullptr};
+    setPace(100, 1.5F);
+
+    EXPECT_EQ(runEmbeddedScene(1, argv, recordingHost(0, -4, true)), 0);
+
+    const std::vector<Call>& calls = recordedCalls();
+    ASSERT_GE(calls.size(), 3U);
+    EXPECT_EQ(calls[2], Call("glutInitWindowSize", {1, 1}));
+    const Call firstTick{"glutTimerFunc", {100, 0}, {}, addressOf(update)};
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), firstTick), 1);
+}
+
+TEST_F(StartupTest, TheProgramArmsItsFirstTickAtTheHostsPaceWhenOneIsSet) {
+    char name[] = "teatable";
+    char* argv[] = {name, nullptr};
+    setPace(40, 3.0F);  // as the Windows saver does before it runs the program
+
+    EXPECT_EQ(teatableMain(1, argv), 0);
+
+    const std::vector<Call>& calls = recordedCalls();
+    const Call firstTick{"glutTimerFunc", {40, 0}, {}, addressOf(update)};
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), firstTick), 1);
 }
 
 TEST_F(StartupTest, RenderStateIsTheSixEnablesAndNothingElse) {
