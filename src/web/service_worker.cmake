@@ -1,8 +1,10 @@
 # Writes the page's service worker, PAGE/sw.js, from TEMPLATE (src/web/sw.js):
 # its @BUILD@ becomes a hash of the files it keeps, so that a new build is a
-# new service worker, with a cache of its own.
+# new service worker, with a cache of its own, and its @VERSION@ the project's
+# version.
 #
-# cmake -DPAGE=<page folder> -DTEMPLATE=<sw.js> -P service_worker.cmake
+# cmake -DPAGE=<page folder> -DTEMPLATE=<sw.js> -DVERSION=<version> -P service_worker.cmake
+cmake_minimum_required(VERSION 3.20)  # "@VERSION@" below is text, not a variable
 
 # A teatable.wasm beside teatable.js is left from a build before the
 # WebAssembly went inside it: not part of the page.
@@ -19,4 +21,5 @@ string(SUBSTRING "${build}" 0 16 build)
 
 file(READ ${TEMPLATE} worker)
 string(REPLACE "@BUILD@" "${build}" worker "${worker}")
+string(REPLACE "@VERSION@" "${VERSION}" worker "${worker}")
 file(WRITE ${PAGE}/sw.js "${worker}")

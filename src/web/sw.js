@@ -3,6 +3,8 @@
 // files come from the cache first. The build (service_worker.cmake) writes a
 // hash of the files into the cache's name, so a new build is a new service
 // worker that fetches its files anew and drops the cache before it.
+// The release it belongs to: the project's version (CMakeLists.txt).
+const VERSION = "@VERSION@";
 var CACHE = 'teatable-@BUILD@';
 var FILES = ['./', 'index.html', 'teatable.js', 'manifest.webmanifest', 'sw.js',
   'icons/teatable-256.png', 'icons/teatable-128.png', 'icons/teatable-72.png',
