@@ -112,7 +112,8 @@ def wait_scene_on_screen(x, proc, timeout):
         raise AssertionError(f"{err}: {seen}") from None
 
 
-def run_checks(binary, prefix, save_dir):
+def run_checks(binary, prefix, save_dir, keep=None):
+    """keep, if given, is the path the last screenshot of the scene is kept at."""
     problems = []
     timeout = EMULATED_START_TIMEOUT if prefix else START_TIMEOUT
     with XSession(WIDTH, HEIGHT) as x:
@@ -130,6 +131,8 @@ def run_checks(binary, prefix, save_dir):
                 path = os.path.join(save_dir, f"teatable-deb-run-{shot}.png")
                 image.save_png(path)
                 problems += [f"screenshot {shot} ({path}): {b}" for b in bad]
+            elif keep:
+                image.save_png(keep)
         if proc.poll() is not None:
             problems.append(f"teatable ended by itself with {proc.returncode}")
         else:
@@ -146,7 +149,7 @@ def run_checks(binary, prefix, save_dir):
     return problems
 
 
-def run_hack(hack, prefix, save_dir):
+def run_hack(hack, prefix, save_dir, keep=None):
     """The hack as mate-screensaver runs it: the window in XSCREENSAVER_WINDOW.
     The hack draws in its window's visual, so the window is made in a
     single-sample GL visual, the first that glXChooseFBConfig lists (it sorts
@@ -164,6 +167,8 @@ def run_hack(hack, prefix, save_dir):
                            stderr=subprocess.PIPE, text=True)
             wait_child(x, host, HACK_WINDOW, proc)
             image = wait_scene(x, host.wid)
+            if keep:
+                image.save_png(keep)
             if proc.poll() is not None:
                 problems.append(f"the hack ended by itself with {proc.returncode}")
             else:
@@ -180,9 +185,16 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--deb", required=True)
     ap.add_argument("--bindir", default="games", help="program folder under /usr")
+    ap.add_argument("--shots", help="folder to keep the scene's screenshots in "
+                    "(teatable-<arch>-program.png, teatable-<arch>-hack.png)")
     args = ap.parse_args()
     require_tools("dpkg-deb", "Xvfb", "openbox", "xdotool", "import", "convert")
     arch = layout.package_architecture(args.deb)
+    keep = {}
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+        keep = {what: os.path.join(args.shots, f"teatable-{arch}-{what}.png")
+                for what in ("program", "hack")}
     prefix = layout.emulator(arch)
     if prefix:
         require_tools(prefix[0])
@@ -191,16 +203,19 @@ def main():
         subprocess.run(["dpkg-deb", "-x", args.deb, tmp], check=True)
         binary = os.path.join(tmp, "usr", args.bindir, "teatable")
         began = time.monotonic()
-        problems = run_checks(binary, prefix, tempfile.gettempdir())
+        problems = run_checks(binary, prefix, tempfile.gettempdir(), keep.get("program"))
         program_seconds = time.monotonic() - began
         began = time.monotonic()
         problems += run_hack(os.path.join(tmp, "usr", layout.HACK), prefix,
-                             tempfile.gettempdir())
+                             tempfile.gettempdir(), keep.get("hack"))
         hack_seconds = time.monotonic() - began
 
     how = " ".join(prefix) if prefix else "natively"
     print(f"{arch}, run {how}: the program's checks took {program_seconds:.1f} s, "
           f"the hack's {hack_seconds:.1f} s")
+    for path in keep.values():
+        if os.path.exists(path):
+            print(f"the scene as it was seen: {path}")
     return layout.report(problems, f"the packaged program ({arch}) drew the scene in {SHOTS} "
                          "screenshots and ended with status 0 on Esc; the hack drew it in "
                          "its window and ended on SIGTERM")
