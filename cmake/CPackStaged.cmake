@@ -7,9 +7,7 @@
 #   zip keeps them too;
 # - the NSIS installer takes the files one by one in name order: CPack's own
 #   `File /r` takes them in the order the build machine's file system lists
-#   a folder, which differs from folder to folder; and only for these does
-#   it keep the dates (SetDateSave on: PackagingWindows.cmake turns it off
-#   for the files CPack writes at packing time, dated by the clock).
+#   a folder, which differs from folder to folder.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
     execute_process(
@@ -21,11 +19,11 @@ endif()
 if(CPACK_GENERATOR STREQUAL "NSIS")
     file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${CPACK_TEMPORARY_DIRECTORY}"
         "${CPACK_TEMPORARY_DIRECTORY}/*")
-    set(install "  SetDateSave on\n")
+    set(install "")
     set(folder "")
     foreach(file IN LISTS files)  # GLOB sorts them by name
         get_filename_component(file_folder "${file}" DIRECTORY)
-        if(NOT file_folder STREQUAL folder OR NOT install MATCHES "SetOutPath")
+        if(NOT file_folder STREQUAL folder OR install STREQUAL "")
             set(folder "${file_folder}")
             string(REPLACE "/" "\\" windows_folder "\\${folder}")
             if(folder STREQUAL "")

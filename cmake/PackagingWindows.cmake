@@ -33,11 +33,12 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # with no redirection to work around.
 # The installer's own version information (Properties, Details), the
 # project's version as the programs' VERSIONINFO has it.
-# No date is kept for the files the installer itself needs (the options page
-# CPack writes at packing time, the plugins): SetDateSave is on again for the
-# program's files, which cmake/CPackStaged.cmake lists.
+# The options page CPack writes for the installer at packing time is dated
+# SOURCE_DATE_EPOCH before makensis takes it in (ReserveFile keeps its date;
+# makensis runs in that page's folder). The program's files are dated by
+# cmake/CPackStaged.cmake.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
-SetDateSave off
+!system 'test -z \"$SOURCE_DATE_EPOCH\" || touch --date=\"@$SOURCE_DATE_EPOCH\" NSIS.InstallOptions.ini'
 VIProductVersion ${PROJECT_VERSION}.0
 VIFileVersion ${PROJECT_VERSION}.0
 VIAddVersionKey /LANG=1033 ProductName \"Tea Table\"
