@@ -158,8 +158,10 @@ def rebuild(clone, command, firsts, reports):
     parent = os.path.dirname(clone)
     user = other_user()
     env = {k: v for k, v in os.environ.items() if not k.startswith(("TEATABLE_", "LC_"))}
+    # NO_FAKE_STAT: faketime moves the clock, not the dates files have (by
+    # default it moves those too), as a build a year later would see them.
     env.update(HOME=os.path.join(parent, "home"), TZ=TIME_ZONE, LANG=LANGUAGE,
-               LANGUAGE="fr:de", TMPDIR=parent)
+               LANGUAGE="fr:de", TMPDIR=parent, NO_FAKE_STAT="1")
     if user:
         env.update(USER=user[2], LOGNAME=user[2])
     argv = ["faketime", "-f", CLOCK_AHEAD, "bash", "-c", command]
