@@ -34,8 +34,29 @@ if(UNIX AND NOT APPLE)
         "Web address of docs/screenshot.png, for software centres")
     set(TEATABLE_ICON_DIR "${PROJECT_SOURCE_DIR}/res/icons" CACHE PATH
         "Folder of the square RGBA icons teatable-<N>.png")
-    # Date of the release PROJECT_VERSION; the same release heads packaging/debian/changelog.
-    set(TEATABLE_RELEASE_DATE "2026-12-12")
+    # Date of the release PROJECT_VERSION, for the AppStream metadata: the
+    # date of the changelog's top entry, which is that release's (the release
+    # test holds the two versions together).
+    file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/debian/changelog" _teatable_trailer
+        REGEX "^ -- " LIMIT_COUNT 1)
+    if(NOT _teatable_trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
+        message(FATAL_ERROR "packaging/debian/changelog: no date in '${_teatable_trailer}'")
+    endif()
+    set(_teatable_day "${CMAKE_MATCH_1}")
+    set(_teatable_year "${CMAKE_MATCH_3}")
+    set(_teatable_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND _teatable_months "${CMAKE_MATCH_2}" _teatable_month)
+    math(EXPR _teatable_month "${_teatable_month} + 1" OUTPUT_FORMAT DECIMAL)
+    string(LENGTH "${_teatable_day}" _teatable_length)
+    if(_teatable_length EQUAL 1)
+        set(_teatable_day "0${_teatable_day}")
+    endif()
+    if(_teatable_month LESS 10)
+        set(_teatable_month "0${_teatable_month}")
+    endif()
+    set(TEATABLE_RELEASE_DATE "${_teatable_year}-${_teatable_month}-${_teatable_day}")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${PROJECT_SOURCE_DIR}/packaging/debian/changelog")
     # Every size the artwork comes in, 72 included (a common launcher size).
     set(TEATABLE_ICON_SIZES 16 24 32 48 64 72 128 256)
 

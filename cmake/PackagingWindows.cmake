@@ -14,6 +14,9 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tea Table")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "TeaTable")
 # Start menu: Tea Table\Tea Table.lnk (and Uninstall.lnk).
 set(CPACK_PACKAGE_EXECUTABLES teatable "Tea Table")
+# The same bytes from any build: the staged files dated SOURCE_DATE_EPOCH
+# and, in the installer, taken in name order (cmake/CPackStaged.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
 # Read by cpack once per generator: names the installer apart from the zip.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackWindowsOptions.cmake")
 
@@ -28,7 +31,22 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer, as the program is (Debian's nsis has the amd64 stubs):
 # Program Files, the system folder and the registry are the 64-bit ones,
 # with no redirection to work around.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installer's own version information (Properties, Details), the
+# project's version as the programs' VERSIONINFO has it.
+# The options page CPack writes for the installer at packing time is dated
+# SOURCE_DATE_EPOCH before makensis takes it in (ReserveFile keeps its date;
+# makensis runs in that page's folder). The program's files are dated by
+# cmake/CPackStaged.cmake.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!system 'test -z \"$SOURCE_DATE_EPOCH\" || touch --date=\"@$SOURCE_DATE_EPOCH\" NSIS.InstallOptions.ini'
+VIProductVersion ${PROJECT_VERSION}.0
+VIFileVersion ${PROJECT_VERSION}.0
+VIAddVersionKey /LANG=1033 ProductName \"Tea Table\"
+VIAddVersionKey /LANG=1033 CompanyName \"Quarn Software\"
+VIAddVersionKey /LANG=1033 FileDescription \"Tea Table installer\"
+VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
+VIAddVersionKey /LANG=1033 LegalCopyright \"Copyright 2026 Quarn Software\"")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   CopyFiles /SILENT "$INSTDIR\teatable.scr" "$SYSDIR\teatable.scr"
 ]=])

@@ -14,6 +14,9 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # teatable_windows_program(<target>): <target> becomes such a program, built
 # at the top of the build folder. MinGW links libstdc++, libgcc and winpthread
 # in, so that only Windows' own DLLs are imported; Release builds are stripped.
+# The PE header's TimeDateStamp is 0 (nothing on Windows reads it for a
+# program that binds no imports), so that the same sources link to the same
+# bytes at any time, whatever build came before (its CheckSum follows).
 function(teatable_windows_program target)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/res/teatable.rc)
     target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/res)
@@ -21,6 +24,7 @@ function(teatable_windows_program target)
         WIN32_EXECUTABLE ON
         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     if(MINGW)
-        target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s>)
+        target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s>
+            LINKER:--no-insert-timestamp)
     endif()
 endfunction()

@@ -31,6 +31,15 @@ BENCH_PACKAGES=(gnuplot-nox)
 WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
 WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick
     nginx)
+# Packing: CPack's Debian generator looks at each file with `file` before
+# dpkg-shlibdeps; fakeroot packs as root where the build is not run as root.
+PACK_PACKAGES=(dpkg-dev binutils gzip file fakeroot)
+# Checking that two builds are the same bytes (the reproducible label):
+# diffoscope says what differs, faketime moves the second build in time.
+REPRODUCIBLE_PACKAGES=(diffoscope-minimal faketime unzip xz-utils)
+# The architectures the Debian package is also cross-built for, with Debian's
+# own cross toolchains, and run on under qemu-user.
+CROSS_ARCHES=(arm64 armhf)
 
 log() { printf '==> %s\n' "$*" >&2; }
 
@@ -101,4 +110,88 @@ freeglut_source() {
     tar -xzf "$downloads/$tarball" -C "$dest" --strip-components=1
     touch "$dest/.sha256-$FREEGLUT_SHA256"
     printf '%s\n' "$dest"
+}
+
+# gnu_type ARCH: the GNU triplet of a Debian architecture (arm64:
+# aarch64-linux-gnu), which names its cross toolchain and multiarch folders.
+gnu_type() {
+    case "$1" in
+        amd64) echo x86_64-linux-gnu ;;
+        arm64) echo aarch64-linux-gnu ;;
+        armhf) echo arm-linux-gnueabihf ;;
+        *) log "no GNU triplet known for Debian architecture $1"; return 1 ;;
+    esac
+}
+
+# qemu_user ARCH: the qemu-user emulator that runs ARCH's programs here.
+qemu_user() {
+    case "$1" in
+        arm64) echo qemu-aarch64 ;;
+        armhf) echo qemu-arm ;;
+        *) log "no qemu-user emulator known for Debian architecture $1"; return 1 ;;
+    esac
+}
+
+# need_architecture ARCH: dpkg takes ARCH's packages too (multiarch), so that
+# ARCH's -dev and run-time libraries install beside the machine's own.
+need_architecture() {
+    [ "$1" = "$(dpkg --print-architecture)" ] && return 0
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    log "adding the foreign architecture $1 to dpkg"
+    as_root dpkg --add-architecture "$1"
+}
+
+# cross_packages ARCH: what cross-building for ARCH needs besides
+# BUILD_PACKAGES: the cross compiler and binutils (strip, objdump for
+# dpkg-shlibdeps), and ARCH's own -dev packages.
+cross_packages() {
+    local gnu
+    gnu=$(gnu_type "$1") || return 1
+    printf '%s\n' "g++-${gnu//_/-}" "binutils-${gnu//_/-}" "libc6-dev:$1" "libglut-dev:$1" \
+        "libglu1-mesa-dev:$1" "libgl-dev:$1" "libx11-dev:$1" "libxi-dev:$1"
+}
+
+# cross_test_packages ARCH: what running ARCH's program, hack and unit tests
+# here needs: qemu-user, ARCH's Mesa (llvmpipe) and GoogleTest.
+cross_test_packages() {
+    printf '%s\n' qemu-user "libgl1-mesa-dri:$1" "libglx-mesa0:$1" "libgtest-dev:$1"
+}
+
+# reproducible_env: what makes a build the same bytes on any machine, in any
+# folder, at any time, under any umask and user name (Debian's Reproducible
+# Builds practice): SOURCE_DATE_EPOCH, unless given, is the time of the last
+# commit (or, outside git, of the changelog's top entry), which dates every
+# file the packages hold; new files are 0644 and folders 0755; one time zone
+# and one locale. The build folder's path is kept out of the binaries by the
+# -ffile-prefix-map of TEATABLE_PREFIX_MAP, which the scripts add to the
+# compiler flags.
+reproducible_env() {
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git -C "$TEATABLE_ROOT" log -1 --format=%ct 2>/dev/null || true)
+        if [ -z "$SOURCE_DATE_EPOCH" ]; then
+            SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p;T;q' \
+                "$TEATABLE_ROOT/packaging/debian/changelog")" +%s)
+        fi
+    fi
+    export SOURCE_DATE_EPOCH
+    umask 022
+    export TZ=UTC LC_ALL=C.UTF-8
+    unset LANGUAGE
+    TEATABLE_PREFIX_MAP="-ffile-prefix-map=$TEATABLE_ROOT=."
+}
+
+# as_packer COMMAND...: runs a packing command as root (under fakeroot when
+# not root), so that archives that record their files' owners record root's.
+as_packer() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        fakeroot -- "$@"
+    fi
+}
+
+# project_version BUILD: the project's version (CMakeLists.txt) as the
+# configured build folder BUILD has it.
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
 }

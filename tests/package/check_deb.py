@@ -35,31 +35,53 @@ def parse_depends(line):
     return clauses
 
 
-def needed_packages(binary):
-    """{soname: package owning the library this machine resolves it to}."""
+def needed_packages(binary, arch):
+    """{soname: package of architecture arch that holds the library}: each
+    library the binary names (NEEDED) looked up in arch's multiarch folders,
+    where its dynamic loader finds it, whatever this machine's own
+    architecture (no ldd, which cannot read a foreign binary)."""
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out(["readelf", "-d", binary]))
-    resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", out(["ldd", binary]), re.M))
+    triplet = layout.ARCHITECTURES[arch][0]
     owners = {}
     for soname in needed:
-        path = resolved.get(soname)
-        if path is None:
-            owners[soname] = None
-            continue
-        real = os.path.realpath(path)
         owner = None
-        for candidate in (path, real, real.replace("/usr/lib/", "/lib/", 1),
-                          path.replace("/lib/", "/usr/lib/", 1)):
-            res = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
-            if res.returncode == 0:
-                owner = res.stdout.split(":")[0].strip()
+        for folder in (f"/usr/lib/{triplet}", f"/lib/{triplet}"):
+            path = os.path.join(folder, soname)
+            if not os.path.exists(path):
+                continue
+            real = os.path.realpath(path)
+            # dpkg knows a file by the path its package ships it at: /lib or
+            # /usr/lib, the link or the library it names.
+            for candidate in (path, real, real.replace("/usr/lib/", "/lib/", 1),
+                              path.replace("/lib/", "/usr/lib/", 1)):
+                res = subprocess.run(["dpkg", "-S", candidate], capture_output=True, text=True)
+                if res.returncode == 0:
+                    package = res.stdout.split(": ", 1)[0].strip()
+                    name, _, package_arch = package.partition(":")
+                    # A multiarch library names its architecture (libc6:arm64);
+                    # the machine's own may not.
+                    if package_arch in ("", arch):
+                        owner = name
+                        break
+            if owner:
                 break
         owners[soname] = owner
     return owners
 
 
-def check_fields(fields, version):
+def check_machine(binary, arch):
+    """The ELF machine of the binary is the package's architecture's."""
+    header = out(["readelf", "-h", binary])
+    machine = re.search(r"^\s*Machine:\s*(.+?)\s*$", header, re.M)
+    want = layout.ARCHITECTURES[arch][1]
+    if not machine or machine.group(1) != want:
+        found = machine.group(1) if machine else None
+        return [f"{os.path.basename(binary)} is for {found!r}, the package for {arch} ({want!r})"]
+    return []
+
+
+def check_fields(fields, version, arch):
     """The control fields; the description names every daemon the hack runs under."""
-    arch = out(["dpkg", "--print-architecture"]).strip()
     want = {"Package": "teatable", "Version": version, "Architecture": arch,
             "Section": "games", "Priority": "optional"}
     problems = [f"{k}: {fields.get(k)!r}, want {v!r}" for k, v in want.items()
@@ -80,10 +102,10 @@ def check_fields(fields, version):
     return problems
 
 
-def check_depends(depends, binaries):
+def check_depends(depends, binaries, arch):
     """Depends must be what dpkg-shlibdeps makes of the program and the
     screen-saver hack: a versioned freeglut, and every clause naming the
-    package of a library one of them links."""
+    package of a library one of them links, for the package's architecture."""
     problems = []
     clauses = parse_depends(depends)
     named = {name: ver for alts in clauses for name, ver in alts}
@@ -93,10 +115,10 @@ def check_depends(depends, binaries):
         problems.append(f"Depends {depends!r} lacks a versioned libc6 (symbol versions)")
     linked = set()
     for binary in binaries:
-        owners = needed_packages(binary)
+        owners = needed_packages(binary, arch)
         for soname, owner in owners.items():
             if owner is None:
-                problems.append(f"{soname}: no package on this machine provides it")
+                problems.append(f"{soname}: no {arch} package on this machine provides it")
             elif owner not in named:
                 problems.append(f"{soname} comes from {owner}, which Depends does not name")
         linked |= set(owners.values())
@@ -155,9 +177,14 @@ def main():
     args = ap.parse_args()
     layout.require("dpkg-deb", "readelf", "man", "desktop-file-validate", "appstreamcli")
 
+    # The architecture is the package's own, and everything must agree with
+    # it: its file name, its binaries, the libraries its Depends name.
     name = os.path.basename(args.deb)
-    arch = out(["dpkg", "--print-architecture"]).strip()
+    arch = layout.package_architecture(args.deb)
     problems = []
+    if arch not in layout.ARCHITECTURES:
+        print(f"FAIL: Architecture {arch!r} is none of {sorted(layout.ARCHITECTURES)}")
+        return 1
     if name != f"teatable_{args.version}_{arch}.deb":
         problems.append(f"file name {name}, want teatable_{args.version}_{arch}.deb")
 
@@ -165,7 +192,7 @@ def main():
     for key in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer",
                 "Description", "Installed-Size", "Depends", "Suggests"):
         fields[key] = out(["dpkg-deb", "-f", args.deb, key]).rstrip("\n")
-    problems += check_fields(fields, args.version)
+    problems += check_fields(fields, args.version, arch)
     problems += check_listing(out(["dpkg-deb", "-c", args.deb]), args.bindir)
 
     with tempfile.TemporaryDirectory(prefix="teatable-deb-") as tmp:
@@ -177,8 +204,9 @@ def main():
         # The program and the screen-saver hack alike.
         binaries = [b for b in (binary, os.path.join(root, "usr", layout.HACK))
                     if os.path.exists(b)]
-        problems += check_depends(fields["Depends"], binaries)
+        problems += check_depends(fields["Depends"], binaries, arch)
         for binary in binaries:
+            problems += check_machine(binary, arch)
             problems += check_stripped(binary)
         suggested = {name for alts in parse_depends(fields["Suggests"]) for name, _ in alts}
         for saver in ("xscreensaver", "mate-screensaver", "xfce4-screensaver"):

@@ -269,6 +269,35 @@ def check_tree(root, prefix, bindir, app_id, version):
     return problems
 
 
+# Debian architecture: (GNU triplet, which names its multiarch folders; ELF
+# machine as readelf names it; the qemu-user emulator that runs it elsewhere).
+ARCHITECTURES = {
+    "amd64": ("x86_64-linux-gnu", "Advanced Micro Devices X86-64", "qemu-x86_64"),
+    "arm64": ("aarch64-linux-gnu", "AArch64", "qemu-aarch64"),
+    "armhf": ("arm-linux-gnueabihf", "ARM", "qemu-arm"),
+}
+
+
+def machine_architecture():
+    """The Debian architecture of this machine."""
+    return run(["dpkg", "--print-architecture"], check=True).stdout.strip()
+
+
+def package_architecture(deb):
+    """The Debian architecture a package is built for, from its control field."""
+    return run(["dpkg-deb", "-f", deb, "Architecture"], check=True).stdout.strip()
+
+
+def emulator(arch):
+    """The command prefix that runs a program of Debian architecture arch here:
+    nothing on its own architecture; else qemu-user, named explicitly (no binfmt
+    handler is relied on), taking the program's dynamic loader and libraries
+    from this machine's multiarch folders (-L /)."""
+    if arch == machine_architecture():
+        return []
+    return [ARCHITECTURES[arch][2], "-L", "/"]
+
+
 def report(problems, ok_line):
     """Prints each problem, or ok_line when there is none; the checker's exit status."""
     for p in problems:

@@ -29,11 +29,12 @@ RESIZED = (640, 360)
 
 
 @contextlib.contextmanager
-def managed_host(x, size):
-    """A host window that openbox manages, and has let go of on the way out.
-    The next window may get the same id, and openbox, still managing the old
-    one, would take it for that one and give it the old one's size."""
-    with HostWindow(x.display, *size, "Preview") as host:
+def managed_host(x, size, visual=None):
+    """A host window (in the given visual, or the screen's default one) that
+    openbox manages, and has let go of on the way out. The next window may get
+    the same id, and openbox, still managing the old one, would take it for
+    that one and give it the old one's size."""
+    with HostWindow(x.display, *size, "Preview", visual=visual) as host:
         wait_for(lambda: host.wid in x.managed_windows(), START_TIMEOUT,
                  "openbox managing the host window")
         yield host

@@ -1,0 +1,1 @@
+"""Every artefact built twice, in two clones, and compared byte for byte."""
