@@ -5,9 +5,12 @@
 #   (the last commit's, as the scripts set it), not the build's: the NSIS
 #   installer keeps each file's date to give it back on installation, and the
 #   zip keeps them too;
-# - the NSIS installer takes the files one by one in name order: CPack's own
-#   `File /r` takes them in the order the build machine's file system lists
-#   a folder, which differs from folder to folder.
+# - the NSIS installer takes the files one by one in name order, and its
+#   uninstaller deletes them in name order too: CPack's own `File /r` and its
+#   list of files to delete follow the order in which the build machine's
+#   file system lists a folder, which differs from one file system to another
+#   (ext4 lists by a hash of the names with a seed of each file system's own,
+#   tmpfs by the time a file was made).
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
     execute_process(
@@ -35,4 +38,22 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
         string(APPEND install "  File \"\${INST_DIR}\\${windows_file}\"\n")
     endforeach()
     set(CPACK_NSIS_FULL_INSTALL "${install}")
+
+    # The uninstaller: each file, then each folder, deepest first.
+    set(delete "")
+    foreach(file IN LISTS files)
+        string(REPLACE "/" "\\" windows_file "${file}")
+        string(APPEND delete "  Delete \"$INSTDIR\\${windows_file}\"\n")
+    endforeach()
+    set(CPACK_NSIS_DELETE_FILES "${delete}")
+    file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE "${CPACK_TEMPORARY_DIRECTORY}"
+        "${CPACK_TEMPORARY_DIRECTORY}/*")
+    list(REMOVE_ITEM folders ${files})
+    list(REVERSE folders)  # a folder sorts before what it holds
+    set(delete "")
+    foreach(folder IN LISTS folders)
+        string(REPLACE "/" "\\" windows_folder "${folder}")
+        string(APPEND delete "  RMDir \"$INSTDIR\\${windows_folder}\"\n")
+    endforeach()
+    set(CPACK_NSIS_DELETE_DIRECTORIES "${delete}")
 endif()

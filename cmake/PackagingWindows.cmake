@@ -15,8 +15,10 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "TeaTable")
 # Start menu: Tea Table\Tea Table.lnk (and Uninstall.lnk).
 set(CPACK_PACKAGE_EXECUTABLES teatable "Tea Table")
 # The same bytes from any build: the staged files dated SOURCE_DATE_EPOCH
-# and, in the installer, taken in name order (cmake/CPackStaged.cmake).
+# and, in the installer, taken in name order (cmake/CPackStaged.cmake); the
+# zip's members in name order (cmake/CPackPacked.cmake).
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackStaged.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/CPackPacked.cmake")
 # Read by cpack once per generator: names the installer apart from the zip.
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/CPackWindowsOptions.cmake")
 
