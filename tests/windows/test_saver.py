@@ -179,7 +179,8 @@ class ScreenSaverTest(unittest.TestCase):
 
     def test_other_arguments_end_it_with_status_1_showing_nothing(self):
         with wine_env.desktop() as x:
-            for arguments in ("/x", "/p", "/p:notanumber", "s"):
+            # 1 names no window under Wine, nor on Windows.
+            for arguments in ("/x", "/p", "/p:notanumber", "s", "/p 1", "/p:1"):
                 with self.subTest(arguments=arguments):
                     settings = self.started(x, arguments)
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 1)
