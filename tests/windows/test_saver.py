@@ -25,7 +25,7 @@ from tests.windows import scene_angle, wine_env
 from tools import program, scene_colours
 from tools.program import setting
 from tools.root_watch import RootWatch
-from tools.xsession import wait_for
+from tools.xsession import SessionError, wait_for
 
 SETTINGS_TITLE = "Screen Saver Settings"
 DIALOG_TITLE = f"{program.NAME} Settings"
@@ -106,8 +106,11 @@ class StandIn:
         text) each, value being a trackbar's position or a button's check."""
         asked = self.report + ".controls"
         open(asked, "w").close()
-        wait_for(lambda: not os.path.exists(asked), START_TIMEOUT, "the dialog's controls",
-                 proc=self.proc)
+        try:
+            wait_for(lambda: not os.path.exists(asked), START_TIMEOUT, "the dialog's controls",
+                     proc=self.proc)
+        except SessionError as e:
+            raise AssertionError(f"{e}; the stand-in's report: {self.lines()}") from e
         lines = self.lines()
         end = max(i for i, line in enumerate(lines) if line.startswith("controls "))
         count = int(lines[end].split()[1])
@@ -423,12 +426,16 @@ class SettingsTest(unittest.TestCase):
         x = self.settings_session()
         for name, stored, shown in cases:
             with self.subTest(name):
-                store_settings(x, stored, self.folder.name)
-                kept = stored_settings(x)
-                settings = self.open_dialog(x)
-                self.assertEqual(dialog_shows(settings.controls()), shown)
-                self.close_dialog(settings, "Escape")
-                self.assertEqual(stored_settings(x), kept, "Cancel changed what was stored")
+                try:
+                    store_settings(x, stored, self.folder.name)
+                    kept = stored_settings(x)
+                    settings = self.open_dialog(x)
+                    self.assertEqual(dialog_shows(settings.controls()), shown)
+                    self.close_dialog(settings, "Escape")
+                    self.assertEqual(stored_settings(x), kept, "Cancel changed what was stored")
+                except BaseException:
+                    wine_env.stop_wineserver()  # the dialog left open, for the next case
+                    raise
 
     def test_the_saver_follows_the_stored_settings(self):
         # The frame rate shown in the lower-left corner, and a turn no faster
