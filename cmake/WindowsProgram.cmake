@@ -19,6 +19,12 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # bytes at any time, whatever build came before (its CheckSum follows).
 function(teatable_windows_program target)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/res/teatable.rc)
+    # The resource compiler reads these generated files; CMake does not scan
+    # .rc files for what they include, so a change to one recompiles it here.
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/res/teatable.rc TARGET_DIRECTORY ${target}
+        APPEND PROPERTY OBJECT_DEPENDS ${PROJECT_BINARY_DIR}/res/teatable.manifest
+        ${PROJECT_BINARY_DIR}/res/teatable_version.h ${PROJECT_BINARY_DIR}/res/glut_icon.rc
+        ${PROJECT_SOURCE_DIR}/res/teatable.ico)
     target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/res)
     set_target_properties(${target} PROPERTIES
         WIN32_EXECUTABLE ON

@@ -114,6 +114,9 @@ bool glutWindowInPane() {
 // The turning scene as the program draws it, at the pane's size; input is
 // the settings dialog's, not the preview's.
 int runPreview(char* program, HWND pane) {
+    if (IsWindow(pane) == FALSE) {  // a number that names no window: no pane to draw in
+        return 1;
+    }
     RECT size = {};
     GetClientRect(pane, &size);
     previewPane = pane;

@@ -5,6 +5,6 @@
 #include <windows.h>
 
 // Draws the scene in freeglut's window made a child of the pane before it is
-// ever shown; returns only when that fails (status 1), else ends the process
-// with status 0 once the pane is gone.
+// ever shown; returns only when the pane is no window or that fails (status
+// 1, nothing shown), else ends the process with status 0 once the pane is gone.
 int runPreview(char* program, HWND pane);

@@ -10,8 +10,10 @@
 //                 primary monitor, every other monitor black (black_monitors);
 //   the preview   the turning scene at the pane's size, in freeglut's window
 //                 made a child of the pane before it is ever shown (preview);
-//   the settings  a message box owned by the given window: no settings, the
-//                 keys (settings).
+//   the settings  a dialog modal to the given window: the frame rate, the
+//                 turning speed, the frame rate shown or not (settings),
+//                 stored per user in the registry (settings_store).
+// The saver and the preview take the stored settings before the scene starts.
 #include <windows.h>
 
 #include <cstdint>
@@ -20,8 +22,10 @@
 #include "black_monitors.h"
 #include "preview.h"
 #include "program.h"
+#include "saver/saver_settings.h"
 #include "saver_command.h"
 #include "settings.h"
+#include "settings_store.h"
 
 namespace {
 
@@ -46,8 +50,10 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     const SaverCommand command = readSaverCommand(__argc, __argv);
     switch (command.mode) {
         case SaverMode::kSaver:
+            applySettings(loadSettings());
             return runSaver(__argv[0]);
         case SaverMode::kPreview:
+            applySettings(loadSettings());
             return runPreview(__argv[0], windowOf(command.window));
         case SaverMode::kSettings:
             return runSettings(windowOf(command.window));

@@ -9,16 +9,23 @@
 // ARGUMENTS is the saver's command line after its name; "{pane}" and
 // "{window}" in it become the pane's and the window's handles (decimal). The
 // saver starts once the file REPORT.go exists; the pane is destroyed once
-// REPORT.close exists. Lines appended to REPORT:
+// REPORT.close exists; the saver's dialog's controls are reported each time
+// REPORT.controls exists, which is then deleted. Lines appended to REPORT:
 //   window <hwnd> pane <hwnd> <width> <height>   at the start
 //   started <pid>                                 the saver is running
 //   child <width> <height> <same process>         a child window in the pane
 //   toplevel <owned> <class>                      a visible top-level window of the saver's
+//   control <focused> <class> <value> <text>      each control of the dialog, in tab order:
+//                                                 value is a trackbar's position, a
+//                                                 button's check state, else -1
+//   controls <count>                              the end of that report
 //   pane destroyed
 //   exit <status>                                 the saver ended; so does this program
 // With --monitors it only appends, and ends:
 //   monitor <left> <top> <right> <bottom> <primary>   each monitor Windows sees
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -106,6 +113,58 @@ BOOL CALLBACK noteTopLevel(HWND window, LPARAM /*unused*/) {
     return TRUE;
 }
 
+// The saver's dialog: its visible top-level window of the dialog class.
+HWND saverDialog() {
+    for (int i = 0; i < topLevelCount; ++i) {
+        char name[16] = {};
+        GetClassNameA(topLevelsSeen[i], name, sizeof name);
+        if (IsWindowVisible(topLevelsSeen[i]) && std::strcmp(name, "#32770") == 0) {
+            return topLevelsSeen[i];
+        }
+    }
+    return nullptr;
+}
+
+// Another process's control answers through messages: its text included
+// (GetWindowText does not ask another process's control).
+LRESULT ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &answer)) {
+        return -1;
+    }
+    return static_cast<LRESULT>(answer);
+}
+
+// Reports the dialog's controls, once the dialog is there.
+void reportControls() {
+    HWND dialog = saverDialog();
+    if (dialog == nullptr) {
+        return;
+    }
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+    int count = 0;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        char name[64] = {};
+        GetClassNameA(control, name, sizeof name);
+        char text[256] = {};
+        ask(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        LRESULT value = -1;
+        if (std::strcmp(name, TRACKBAR_CLASSA) == 0) {
+            value = ask(control, TBM_GETPOS, 0, 0);
+        } else if (std::strcmp(name, "Button") == 0) {
+            value = ask(control, BM_GETCHECK, 0, 0);
+        }
+        report("control %d %s %ld %s", control == thread.hwndFocus ? 1 : 0, name,
+               static_cast<long>(value), text);
+        ++count;
+    }
+    report("controls %d", count);
+    DeleteFileA((reportPath + ".controls").c_str());
+}
+
 void poll() {
     if (saver.hProcess == nullptr) {
         if (exists(reportPath + ".go")) {
@@ -114,6 +173,9 @@ void poll() {
         return;
     }
     EnumWindows(noteTopLevel, 0);
+    if (exists(reportPath + ".controls")) {
+        reportControls();
+    }
     if (pane != nullptr) {
         HWND child = GetWindow(pane, GW_CHILD);
         if (child != nullptr && !childSeen && IsWindowVisible(child)) {

@@ -12,9 +12,11 @@ from tools.program import NAME, VENDOR, setting
 GUI_SUBSYSTEM = 2
 ICON_SIZES = [256, 128, 72, 64, 48, 32, 24, 16]
 # The system's OpenGL, GLU, GDI, window and kernel DLLs, the multimedia timer
-# freeglut uses, the registry for its settings and the C runtime.
+# freeglut uses, the registry (freeglut's and the saver's settings) and the C
+# runtime; the screen saver's settings dialog adds the common controls.
 SYSTEM_DLLS = {"ADVAPI32.DLL", "GDI32.DLL", "GLU32.DLL", "KERNEL32.DLL", "MSVCRT.DLL",
                "OPENGL32.DLL", "USER32.DLL", "WINMM.DLL"}
+COMMON_CONTROLS = "COMCTL32.DLL"
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
@@ -28,6 +30,7 @@ SUPPORTED_OS = {
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
 }
 VFT_APP = 1
+RT_DIALOG = 5
 
 
 class PeChecks:
@@ -35,6 +38,7 @@ class PeChecks:
     variable holding its path) and its own name (FILE_NAME)."""
 
     FILE_VAR = FILE_NAME = None
+    DLLS = SYSTEM_DLLS
 
     @classmethod
     def setUpClass(cls):
@@ -47,7 +51,7 @@ class PeChecks:
         self.assertEqual(self.pe.subsystem, GUI_SUBSYSTEM)
 
     def test_imports_only_windows_dlls(self):
-        self.assertEqual({name.upper() for name in self.pe.imported_dlls()}, SYSTEM_DLLS)
+        self.assertEqual({name.upper() for name in self.pe.imported_dlls()}, self.DLLS)
 
     def test_icon_group_A_first_with_eight_32_bit_images(self):
         groups = pe_file.icon_groups(self.pe)
@@ -97,6 +101,12 @@ class PeChecks:
         settings = root.find(f"{ASM_V3}application/{ASM_V3}windowsSettings")
         self.assertEqual(settings.find(SETTINGS_2016 + "dpiAwareness").text, "PerMonitorV2")
         self.assertEqual(settings.find(SETTINGS_2005 + "dpiAware").text, "true/pm")
+        # The common controls of version 6, in the system's visual style.
+        controls = [(a.get("name"), a.get("version"), a.get("publicKeyToken"))
+                    for a in root.iterfind(f"{ASM_V1}dependency/{ASM_V1}dependentAssembly/"
+                                           f"{ASM_V1}assemblyIdentity")]
+        self.assertEqual(controls, [("Microsoft.Windows.Common-Controls", "6.0.0.0",
+                                     "6595b64144ccf1df")])
 
     def test_version_information_is_the_project_version(self):
         info = pe_file.version_info(self.pe)
@@ -124,9 +134,15 @@ class ExecutableTest(PeChecks, unittest.TestCase):
 
 class ScreenSaverFileTest(PeChecks, unittest.TestCase):
     FILE_VAR, FILE_NAME = "TEATABLE_WINDOWS_SCR", "teatable.scr"
+    DLLS = SYSTEM_DLLS | {COMMON_CONTROLS}
 
     def test_string_1_is_the_name_screen_saver_settings_lists(self):
         self.assertEqual(pe_file.string_table(self.pe), {1: NAME})
+
+    def test_settings_dialog_is_resource_2003(self):
+        # The number Windows' screen-saver library gives a saver's settings
+        # dialog (DLG_SCRNSAVECONFIGURE); the dialog itself is tested running.
+        self.assertEqual(list(self.pe.resources().get(RT_DIALOG, {})), [2003])
 
 
 if __name__ == "__main__":

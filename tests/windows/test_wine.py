@@ -8,50 +8,16 @@ import time
 import unittest
 
 from tests.e2e import e2e_config, gltrace, scene_geometry
-from tests.windows import pe_file, wine_env
+from tests.windows import pe_file, scene_angle, wine_env
 from tools import program, scene_colours
 
 WIDTH, HEIGHT = wine_env.WIDTH, wine_env.HEIGHT
 WINDOW_TIMEOUT = 120  # Wine's start-up, generous: only catches a hang
 EXIT_TIMEOUT = 20
-CANDIDATES = 2
 
 
 def expected_frame():
     return gltrace.expected_frame(e2e_config.expected_frame_printer(), -1.0, 0.0, 0.0, 0.0)
-
-
-def likely_angles(image, boxes):
-    """The angles (multiples of the 3-degree step) whose view best explains the
-    screenshot, judged by 5 x 5 points on each box's upward face, best first.
-    There is no GL trace of a Windows program here to read the angle from."""
-    points = []
-    for box in boxes:
-        want = tuple(round(255 * c) for c in box.rgb)
-        for i in range(5):
-            for j in range(5):
-                x = box.lo[0] + (box.hi[0] - box.lo[0]) * (0.1 + 0.2 * i)
-                z = box.lo[2] + (box.hi[2] - box.lo[2]) * (0.1 + 0.2 * j)
-                points.append(((x, box.hi[1], z), want))
-    scored = []
-    for angle in range(0, 360, 3):
-        view = scene_geometry.View(WIDTH, HEIGHT, angle=float(angle))
-        score = 0
-        for point, want in points:
-            px, py = view.project(point)
-            if 0 <= px < WIDTH and 0 <= py < HEIGHT and all(
-                    abs(g - w) <= 30 for g, w in zip(image.pixel(px, py), want)):
-                score += 1
-        scored.append((-score, angle))
-    ranked = [angle for _, angle in sorted(scored)]
-    # The score is coarse: try each of the best few with its neighbours.
-    out = []
-    for angle in ranked[:CANDIDATES]:
-        for step in (0, -3, 3, -6, 6):
-            near = (angle + step) % 360
-            if near not in out:
-                out.append(near)
-    return out
 
 
 class WineTest(unittest.TestCase):
@@ -80,7 +46,7 @@ class WineTest(unittest.TestCase):
             image = x.screenshot()
             self.assertIsNone(proc.poll())
         results = []
-        for angle in likely_angles(image, scene_geometry.scene_boxes(frame)[0]):
+        for angle in scene_angle.likely_angles(image, scene_geometry.scene_boxes(frame)[0]):
             view = scene_geometry.View(WIDTH, HEIGHT, angle=float(angle))
             counts, bad = scene_geometry.check(image, view, frame)
             teapot = scene_geometry.teapot_pixel(image, view)

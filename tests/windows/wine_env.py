@@ -63,6 +63,14 @@ def start(x, argv):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def run(x, argv, timeout=60):
+    """Runs a Windows console program (reg, say) under Wine in the session and
+    waits for it; returns its exit status and its output."""
+    res = subprocess.run([wine(), *argv], env=x.env(env()), stdin=subprocess.DEVNULL,
+                         capture_output=True, text=True, timeout=timeout, check=False)
+    return res.returncode, res.stdout
+
+
 def make_prefix():
     """Creates the prefix once (wineboot -i); returns the seconds it took, or
     None when it already existed."""

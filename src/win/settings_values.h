@@ -1,0 +1,68 @@
+// The Windows saver's settings as the registry keeps them and as its
+// settings dialog shows them. Portable code, with registry values as plain
+// numbers: the unit tests hold it to tables on any system, and the Windows
+// side (settings_store, settings) only moves the numbers in and out.
+#pragma once
+
+#include <cstdint>
+
+#include "saver/saver_settings.h"
+
+// Per user: HKEY_CURRENT_USER\Software\<vendor>\<product>, as the version
+// resource names them (res/teatable.rc).
+constexpr char kSettingsKey[] = "Software\\Quarn Software\\Tea Table";
+
+// Its values, each a REG_DWORD.
+constexpr char kTickValue[] = "TickMilliseconds";     // 10 to 100
+constexpr char kTurnValue[] = "TenthDegreesPerTick";  // 5 to 100: 0.5 to 10 degrees
+constexpr char kFrameRateValue[] = "ShowFrameRate";   // 0 or 1
+
+// A value as read from the registry: present only when it is a REG_DWORD of
+// four bytes; absent when it is missing or of another type or size.
+struct StoredNumber {
+    bool present;
+    std::uint32_t value;
+};
+
+struct StoredSettings {
+    StoredNumber tick;
+    StoredNumber turn;
+    StoredNumber frameRate;
+};
+
+// The settings the stored values ask for: an absent value gives the default,
+// a number out of its range the nearest end of it, any non-zero number shows
+// the frame rate.
+SaverSettings settingsFromStored(const StoredSettings& stored);
+
+// The values that keep settings (brought into range first), all present.
+StoredSettings storedFromSettings(const SaverSettings& settings);
+
+// The dialog's trackbars. The frame rate's runs from 10 frames a second on
+// the left to 100 on the right: its position is the tick delay counted from
+// the other end (kLongestTickMilliseconds at the left). The turn's position
+// is tenths of a degree a tick.
+constexpr int kFrameRateLeft = static_cast<int>(kShortestTickMilliseconds);
+constexpr int kFrameRateRight = static_cast<int>(kLongestTickMilliseconds);
+constexpr int kTurnLeft = 5;
+constexpr int kTurnRight = 100;
+
+int frameRatePosition(unsigned int tickMilliseconds);
+unsigned int tickFromFrameRatePosition(int position);
+int turnPosition(float degreesPerTick);
+float turnFromPosition(int position);
+
+// A line of the dialog's text.
+struct Label {
+    char text[64];
+};
+
+// "40 frames a second", "30.3 frames a second": the rate the tick delay gives.
+Label frameRateLabel(unsigned int tickMilliseconds);
+
+// "3 degrees a frame", "1 degree a frame", "0.5 degrees a frame".
+Label turnLabel(float degreesPerTick);
+
+// "A whole turn takes about 3 seconds.": the two together (about: a frame
+// that takes longer than the tick delays the next).
+Label wholeTurnLabel(const SaverSettings& settings);
