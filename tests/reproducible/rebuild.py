@@ -2,21 +2,25 @@
 byte, as someone who rebuilds a release would.
 
 The second build runs in a clone of this checkout (its working tree as it is)
-in another folder, with another name and path length, later, under another
-umask, user, time zone and language, and with the clock a year and a month
-ahead (faketime): what Debian's reprotest varies. Nothing is set by hand: the
-scripts take the time every file is dated from the last commit. When the
-bytes differ, diffoscope says what differs; its whole report is kept beside.
+in another folder, with another name and path length, on another kind of file
+system, later, under another umask, user, time zone and language, and with the
+clock a year and a month ahead (faketime): what Debian's reprotest varies, and
+the order in which a folder lists its files, which is the file system's own
+(ext4 lists by a hash of the names, seeded for each file system, tmpfs by the
+time each file was made). Nothing is set by hand: the scripts take the time
+every file is dated from the last commit. When the bytes differ, diffoscope
+says what differs; its whole report is kept beside.
 
-    python3 -m tests.reproducible.rebuild --clone DIR --make
-    python3 -m tests.reproducible.rebuild --clone DIR --run "scripts/package" FIRST...
-    python3 -m tests.reproducible.rebuild --clone DIR --remove
+    python3 -m tests.reproducible.rebuild --clone-name NAME --make
+    python3 -m tests.reproducible.rebuild --clone-name NAME --run "scripts/package" FIRST...
+    python3 -m tests.reproducible.rebuild --clone-name NAME --remove
 
---make makes the clone (DIR must not be inside the checkout's folder name);
---run runs the build command there and compares each FIRST (an artefact of
-the first build) with the file of the same name the command made: a path it
-prints, or a file of that name beside or inside one; --remove removes the
-clone."""
+--make makes the clone, in NAME/a-second-teatable in the first of
+CLONE_BASES on another kind of file system than the checkout (or in DIR with
+--clone DIR, which must not be inside the checkout's folder name); --run runs
+the build command there and compares each FIRST (an artefact of the first
+build) with the file of the same name the command made: a path it prints, or
+a file of that name beside or inside one; --remove removes the clone."""
 
 import argparse
 import hashlib
@@ -39,6 +43,34 @@ TIME_ZONE = "UTC-14"  # POSIX: fourteen hours ahead of UTC, no tzdata needed
 LANGUAGE = "fr_CH.UTF-8"
 DIFFOSCOPE_LINES = 120  # of the report, printed with the failure
 DIFFOSCOPE_TIMEOUT = 600
+# Where the clone goes: the first of these on another kind of file system
+# than the checkout, of at least CLONE_ROOM bytes (the builds take some
+# 100 MB; a container's /dev/shm may be 64 MB) and not mounted noexec (the
+# builds run what they compile), else /tmp. The size, not the room left, so
+# that every call of this module picks the same folder.
+CLONE_BASES = ("/dev/shm", "/var/tmp", "/tmp")
+CLONE_ROOM = 1 << 30
+
+
+def file_system(path):
+    """The kind of file system path is on, as stat(1) names it (tmpfs,
+    ext2/ext3, btrfs, ...)."""
+    return subprocess.run(["stat", "--file-system", "--format=%T", path], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
+def clone_folder(name):
+    """Where the clone called name goes: on another kind of file system than
+    the checkout where there is one large enough."""
+    checkout = file_system(ROOT)
+    for base in CLONE_BASES:
+        if not os.path.isdir(base) or not os.access(base, os.W_OK | os.X_OK):
+            continue
+        size = os.statvfs(base)
+        if (file_system(base) != checkout and size.f_blocks * size.f_frsize >= CLONE_ROOM
+                and not size.f_flag & os.ST_NOEXEC):
+            return os.path.join(base, name, "a-second-teatable")
+    return os.path.join("/tmp", name, "a-second-teatable")
 
 
 def other_user():
@@ -167,7 +199,8 @@ def rebuild(clone, command, firsts, reports):
     argv = ["faketime", "-f", CLOCK_AHEAD, "bash", "-c", command]
     if user:
         argv = ["setpriv", f"--reuid={user[0]}", f"--regid={user[1]}", "--clear-groups", *argv]
-    print(f"second build: {command!r} in {clone}, as {user[2] if user else 'this user'}, "
+    print(f"second build: {command!r} in {clone} ({file_system(clone)}; the first build's "
+          f"checkout is on {file_system(ROOT)}), as {user[2] if user else 'this user'}, "
           f"umask {UMASK:04o}, TZ={TIME_ZONE}, LANG={LANGUAGE}, the clock {CLOCK_AHEAD} ahead")
     log = os.path.join(parent, "build.log")
     began = time.monotonic()
@@ -201,7 +234,10 @@ def rebuild(clone, command, firsts, reports):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--clone", required=True, help="where the second build's clone goes")
+    where = ap.add_mutually_exclusive_group(required=True)
+    where.add_argument("--clone", help="where the second build's clone goes")
+    where.add_argument("--clone-name", help="the clone's folder, on another kind of file "
+                       "system than the checkout (CLONE_BASES)")
     what = ap.add_mutually_exclusive_group(required=True)
     what.add_argument("--make", action="store_true")
     what.add_argument("--remove", action="store_true")
@@ -210,6 +246,8 @@ def main():
                     help="where diffoscope's reports go")
     ap.add_argument("firsts", nargs="*", help="the first build's artefacts")
     args = ap.parse_args()
+    if args.clone is None:
+        args.clone = clone_folder(args.clone_name)
     if args.make:
         layout.require("git", "faketime")
         return make_clone(args.clone)
