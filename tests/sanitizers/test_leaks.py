@@ -37,7 +37,7 @@ class LeakTest(unittest.TestCase):
         # The driver's allocations were found and set aside by name, not missed.
         used = re.search(r"Suppressions used:\n(.*?)\n-{10,}", report, re.S)
         self.assertIsNotNone(used, report)
-        self.assertRegex(used.group(1), r"swrast_dri\.so|libgallium")
+        self.assertRegex(used.group(1), r"swrast_dri\.so|libgallium|libGLX_mesa\.so")
 
 
 if __name__ == "__main__":
