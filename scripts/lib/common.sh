@@ -20,9 +20,13 @@ CHECK_PACKAGES=(devscripts clang-tidy clang-format cppcheck mingw-w64-x86-64-dev
 # The screen-saver tests: the daemons that run the hack (xscreensaver-gl
 # brings the tool that picks XScreenSaver's GL visual), a D-Bus session bus
 # for mate-screensaver, xev and xwininfo. xfce4-screensaver too where the
-# archive has it (Debian 13): scripts/test adds it.
+# archive has it (Debian 13): scripts/test adds it, with what it recommends
+# for its per-theme settings tool (xfce4-screensaver-configure.py: Python's
+# GObject bindings and the typelibs it loads), as a user's apt would.
 SAVER_TEST_PACKAGES=(xscreensaver xscreensaver-gl mate-screensaver dbus-daemon x11-utils
     coreutils util-linux)
+XFCE_SAVER_TEST_PACKAGES=(xfce4-screensaver python3-gi gir1.2-glib-2.0 gir1.2-gtk-3.0
+    gir1.2-libxfce4util-1.0 gir1.2-xfconf-0)
 BENCH_PACKAGES=(gnuplot-nox)
 # The browser build (Debian's Emscripten, through CMake) and its tests
 # (Chromium, and Firefox ESR windowed in a private Xvfb with openbox, driven
