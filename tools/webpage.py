@@ -303,11 +303,26 @@ class Page:
         program. document.fullscreenElement alone is set before that event."""
         if self.fullscreen():
             raise SessionError("the page is full screen already")
-        self.eval("window.__teatableFullscreen = false; document.addEventListener("
-                  "'fullscreenchange', () => { window.__teatableFullscreen = true; }, "
-                  "{once: true})")
+        self.eval(self._FULL_SCREEN_EVENT % "true")
         (self.tap if tap else self.click)(x, y)
         self.wait("window.__teatableFullscreen && !!document.fullscreenElement", timeout=timeout)
+
+    def leave_full_screen(self, timeout=10.0):
+        """Leaves full screen; returns once the browser has told the page so
+        (its fullscreenchange event has run). Firefox clears
+        document.fullscreenElement at once but fires that event only once the
+        window is resized, which may be after the next request for full screen."""
+        self.eval(self._FULL_SCREEN_EVENT % "false" + "; document.exitFullscreen()")
+        self.wait("window.__teatableFullscreen && !document.fullscreenElement", timeout=timeout)
+
+    # Sets window.__teatableFullscreen once a fullscreenchange event finds the
+    # page in full screen (%s: true) or out of it (false): an event still on
+    # its way from an earlier change does not count.
+    _FULL_SCREEN_EVENT = (
+        "window.__teatableFullscreen = false; (() => { const seen = () => { "
+        "if (!!document.fullscreenElement === %s) { window.__teatableFullscreen = true; "
+        "document.removeEventListener('fullscreenchange', seen); } }; "
+        "document.addEventListener('fullscreenchange', seen); })()")
 
     def drag(self, to_x, to_y, button="left"):
         self.session.request("down", button=button)

@@ -160,8 +160,7 @@ def each_full_screen_starts_afresh(self):
     page.move(202, 150)
     page.move(204, 151)
     self.assertEqual(get(page, MOUSE_X), 204)
-    page.eval("document.exitFullscreen()")
-    page.wait("!document.fullscreenElement", timeout=10)
+    page.leave_full_screen()
     for x, y in ((300, 250), (500, 400), (600, 450)):
         page.move(x, y)
     page.enter_full_screen(600, 450)
