@@ -35,6 +35,11 @@ BENCH_PACKAGES=(gnuplot-nox)
 WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
 WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick
     nginx)
+# The Windows programs, cross-built with MinGW-w64 (scripts/build-windows),
+# and their installer (scripts/package-windows).
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev)
+WINDOWS_PACK_PACKAGES=(nsis fakeroot)
 # Packing: CPack's Debian generator looks at each file with `file` before
 # dpkg-shlibdeps; fakeroot packs as root where the build is not run as root.
 PACK_PACKAGES=(dpkg-dev binutils gzip file fakeroot)
@@ -153,6 +158,24 @@ cross_packages() {
     gnu=$(gnu_type "$1") || return 1
     printf '%s\n' "g++-${gnu//_/-}" "binutils-${gnu//_/-}" "libc6-dev:$1" "libglut-dev:$1" \
         "libglu1-mesa-dev:$1" "libgl-dev:$1" "libx11-dev:$1" "libxi-dev:$1"
+}
+
+# need_release_tools: installs, in one go and before anything is built, what
+# building every release artefact needs: the Debian packages' (the cross
+# architectures' compilers and -dev packages too), the Windows programs' and
+# the page's. Installing another architecture's libc6-dev makes apt move the
+# machine's own libc6 and libc6-dev to the same version (multiarch packages
+# move together), and a header that changes between two builds changes the
+# bytes the compiler writes: a script that builds several artefacts calls
+# this first, so that they are all built with one set of tools.
+need_release_tools() {
+    local arch pkgs=("${BUILD_PACKAGES[@]}" "${PACK_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
+        "${WINDOWS_PACK_PACKAGES[@]}" "${WEB_BUILD_PACKAGES[@]}" tar gzip)
+    for arch in "${CROSS_ARCHES[@]}"; do
+        need_architecture "$arch"
+        mapfile -t -O "${#pkgs[@]}" pkgs < <(cross_packages "$arch")
+    done
+    need_packages "${pkgs[@]}" "$@"
 }
 
 # cross_test_packages ARCH: what running ARCH's program, hack and unit tests
