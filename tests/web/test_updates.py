@@ -23,7 +23,7 @@ from tests.web.builds import PARTS, SEEN, Builds, deploy, nginx_config, page_pat
 from tools import program
 from tools.webhost import Nginx, PlainServer
 from tools.webpage import WebSession
-from tools.xsession import wait_for
+from tools.xsession import SessionError, wait_for
 
 WIDTH, HEIGHT = 800, 600
 VISIT_S = 10.0
@@ -79,6 +79,22 @@ class UpdateTestCase(unittest.TestCase):
         self.stamp += 10
         deploy(build, folder, self.stamp)
 
+    def seen(self, page):
+        """SEEN in the page. Firefox has once answered its fetch of the
+        manifest with an empty body (JSON.parse: unexpected end of data) just
+        as the new build's worker installed and took over; the page's own
+        files are all loaded by then (the worker is registered once the scene
+        is drawn), so only this probe's fetches meet that moment, and it asks
+        again on that error alone."""
+        def ask():
+            try:
+                return page.eval(SEEN)
+            except SessionError as error:
+                if "JSON.parse" in str(error):
+                    return None
+                raise
+        return wait_for(ask, 10, "which build of each part the page has")
+
     def assert_quiet(self, page):
         self.assertEqual(page.errors(), [], "console errors on the page")
 
@@ -105,7 +121,7 @@ class DeployTest(UpdateTestCase):
         url = f"{site}{self.FOLDER}/"
         page = web.open(WIDTH, HEIGHT, url=url)
         page.wait(CONTROLLED, timeout=60)
-        self.assertEqual(page.eval(SEEN), [None] * len(PARTS))
+        self.assertEqual(self.seen(page), [None] * len(PARTS))
         for part in PARTS:
             with self.subTest(changed=part):
                 new = builds.build(part)
@@ -115,7 +131,7 @@ class DeployTest(UpdateTestCase):
                 # installed before the visit ends.
                 page.goto(url, wait_for=DRAWN)
                 started = time.monotonic()  # the visitor sees the scene
-                self.assertEqual(page.eval(SEEN), builds.seen, "not the new build")
+                self.assertEqual(self.seen(page), builds.seen, "not the new build")
                 left = VISIT_S - (time.monotonic() - started)
                 page.wait(INSTALLED.format(address=address), timeout=max(left, 0.1))
                 print(f"\n{self.BROWSER}, {part} changed: the new build's worker installed "
@@ -132,7 +148,7 @@ class DeployTest(UpdateTestCase):
                 server.stop()
                 try:
                     page.goto(url, wait_for=DRAWN)
-                    self.assertEqual(page.eval(SEEN), builds.seen, "offline, not the new build")
+                    self.assertEqual(self.seen(page), builds.seen, "offline, not the new build")
                     self.assertEqual(page.eval("location.href"), url)
                     self.assert_quiet(page)
                 finally:
