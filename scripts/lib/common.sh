@@ -67,7 +67,10 @@ as_root() {
 need_packages() {
     local missing=() pkg
     for pkg in "$@"; do
-        dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' ||
+        # (grep reads what the command printed in full: a grep -q that quits
+        # at the first match ends a pipe's writer with SIGPIPE, which
+        # pipefail takes for a failure)
+        grep -qx 'install ok installed' <<<"$(dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null)" ||
             missing+=("$pkg")
     done
     [ "${#missing[@]}" -eq 0 ] && return 0
@@ -145,7 +148,7 @@ qemu_user() {
 # ARCH's -dev and run-time libraries install beside the machine's own.
 need_architecture() {
     [ "$1" = "$(dpkg --print-architecture)" ] && return 0
-    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    grep -qx "$1" <<<"$(dpkg --print-foreign-architectures)" && return 0
     log "adding the foreign architecture $1 to dpkg"
     as_root dpkg --add-architecture "$1"
 }
