@@ -347,7 +347,7 @@ class Page:
         status = self.eval("document.documentElement.dataset.exitStatus ?? null")
         return None if status is None else int(status)
 
-    def wait_ended(self, timeout=5.0):
+    def wait_ended(self, timeout=30.0):
         wait_for(lambda: self.ended() is not None, timeout, "the program's end")
         return self.ended()
 

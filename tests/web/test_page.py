@@ -11,19 +11,23 @@ import time
 import unittest
 
 from tests.web import web_config
-from tests.web.web_config import ANGLE, ANIMATE, MOUSE_X, TABLE_X, TABLE_Z, VIEW_OFFSET, get
+from tests.web.web_config import (ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, TABLE_Z,
+                                   VIEW_OFFSET, get)
 from tools import program, scene_colours
 from tools.webpage import WebSession
 
 WIDTH, HEIGHT = 800, 600
 
-# Collects the angle every 2 ms for `ms` in the page: the distinct values in order.
+# Sets the angle (field 0) to %r, then collects it every 2 ms for %d ms in the
+# page: the distinct values in order. Set and first sample in one task, so no
+# tick comes between them, however late the browser runs the script.
 SAMPLE_ANGLES = """new Promise((done) => {
-  const seen = [];
+  Module._teatable_test_set(0, %r);
+  const seen = [Module._teatable_test_get(0)];
   const started = performance.now();
   const timer = setInterval(() => {
     const a = Module._teatable_test_get(0);
-    if (seen.length == 0 || seen[seen.length - 1] != a) seen.push(a);
+    if (seen[seen.length - 1] != a) seen.push(a);
     if (performance.now() - started > %d) { clearInterval(timer); done(seen); }
   }, 2);
 })"""
@@ -52,6 +56,17 @@ class WebTestCase(unittest.TestCase):
 
     def assert_no_errors(self, page):
         self.assertEqual(page.errors(), [], "console errors on the page")
+
+    def assert_heard(self, page, x, y):
+        """The program has heard of the pointer at (x, y), waiting for it up to
+        a bound that only catches a hang: a browser may hand a move to the page
+        after the driver's call for it has returned."""
+        def heard():
+            return [get(page, MOUSE_X), get(page, MOUSE_Y)]
+        deadline = time.monotonic() + 10
+        while heard() != [x, y] and time.monotonic() < deadline:
+            time.sleep(0.02)
+        self.assertEqual(heard(), [x, y], "the program's last pointer position")
 
     def assert_still_running(self, page, what):
         time.sleep(0.3)
@@ -110,16 +125,15 @@ class StartTest(WebTestCase):
 class TurnTest(WebTestCase):
     def test_turns_three_degrees_a_tick_and_wraps_from_360_to_3(self):
         page = self.open()
-        web_config.set_state(page, angle=330)
         frames = page.frames()
-        seen = page.eval(SAMPLE_ANGLES % 1500)
+        seen = page.eval(SAMPLE_ANGLES % (330.0, 1500))
         self.assertGreater(page.frames() - frames, 10, "too few frames drawn")
         steps = [advance(a, b) for a, b in zip(seen, seen[1:])]
         self.assertGreater(len(steps), 10, f"too few ticks to judge the turning: {seen}")
         self.assertTrue(all(s % 3.0 == 0.0 for s in steps), f"steps not whole ticks: {steps}")
-        self.assertGreater(steps.count(3.0), 0.9 * len(steps))
+        self.assertGreater(steps.count(3.0), 0.9 * len(steps), f"ticks missed: {seen}")
         self.assertTrue(all(3.0 <= a <= 360.0 for a in seen[1:]), f"angle out of 3..360: {seen}")
-        self.assertIn((360.0, 3.0), list(zip(seen, seen[1:])))
+        self.assertIn((360.0, 3.0), list(zip(seen, seen[1:])), f"no wrap from 360 to 3: {seen}")
 
     def test_enter_pauses_with_frames_still_drawn_and_enter_resumes(self):
         page = self.open()
@@ -205,9 +219,9 @@ class PointerTest(WebTestCase):
                 page.enter_full_screen(WIDTH // 2, HEIGHT // 2)
                 page.move(400, 300)
                 page.move(405, 295)  # 5 on both axes: stays
-                self.assert_still_running(page, "a move of 5 pixels")
                 # The program keeps the position the pointer moved to.
-                self.assertEqual(get(page, MOUSE_X), 405)
+                self.assert_heard(page, 405, 295)
+                self.assert_still_running(page, "a move of 5 pixels")
                 page.move(405 + jump[0], 295 + jump[1])
                 # No further event: the jump itself ends it.
                 self.assertEqual(page.wait_ended(), 0)
@@ -218,14 +232,14 @@ class PointerTest(WebTestCase):
         page.enter_full_screen(100, 500)
         for i in range(60):
             page.move(100 + 5 * i, 500 - 4 * i)
+        self.assert_heard(page, 100 + 5 * 59, 500 - 4 * 59)
         self.assert_still_running(page, "creeping 5 pixels at a time")
-        self.assertEqual(get(page, MOUSE_X), 100 + 5 * 59)
 
     def test_clicks_and_a_drag_do_not_end_it_but_the_next_plain_move_does(self):
         page = self.open()
         page.enter_full_screen(402, 300)
         page.move(400, 300)
-        self.assertEqual(get(page, MOUSE_X), 400)
+        self.assert_heard(page, 400, 300)
         page.click(400, 300)
         page.click(400, 300, button="right")
         page.drag(600, 450)
