@@ -53,9 +53,12 @@ class StandIn:
         for suffix in ("", ".go", ".close"):
             if os.path.exists(self.report + suffix):
                 os.remove(self.report + suffix)
-        self.proc = wine_env.start(x, [setting("TEATABLE_SAVER_SETTINGS"),
-                                       windows_path(self.report),
-                                       windows_path(setting("TEATABLE_WINDOWS_SCR")), arguments])
+        self.wine_log = os.path.join(folder, "wine.log")
+        with open(self.wine_log, "w") as log:
+            self.proc = wine_env.start(x, [setting("TEATABLE_SAVER_SETTINGS"),
+                                           windows_path(self.report),
+                                           windows_path(setting("TEATABLE_WINDOWS_SCR")),
+                                           arguments], stderr=log)
         fields = self.wait_line("window", START_TIMEOUT).split()
         self.pane_size = (int(fields[4]), int(fields[5]))
         self.wid = x.wait_window(SETTINGS_TITLE, timeout=START_TIMEOUT, proc=self.proc)
@@ -79,8 +82,10 @@ class StandIn:
                 raise AssertionError(f"no '{word}' from the stand-in within {timeout} s: "
                                      f"{self.lines()}")
             if self.proc.poll() is not None and word != "exit":
+                with open(self.wine_log) as log:
+                    said = log.read().strip()
                 raise AssertionError(f"the stand-in ended ({self.proc.returncode}): "
-                                     f"{self.lines()}")
+                                     f"{self.lines()}; Wine said: {said or 'nothing'}")
             time.sleep(0.05)
 
     def start_saver(self):

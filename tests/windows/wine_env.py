@@ -57,10 +57,12 @@ def desktop(heads=None):
             stop_wineserver()
 
 
-def start(x, argv):
-    """Starts a Windows program under Wine on the session's display."""
+def start(x, argv, stderr=subprocess.DEVNULL):
+    """Starts a Windows program under Wine on the session's display; stderr,
+    an open file, keeps what Wine itself says (its own errors: WINEDEBUG
+    silences the rest)."""
     return x.start([wine(), *argv], env=env(), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                   stdout=subprocess.DEVNULL, stderr=stderr)
 
 
 def run(x, argv, timeout=60):
