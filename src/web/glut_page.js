@@ -173,8 +173,14 @@ var LibraryTeaPage = {
       return document.fullscreenElement || document.webkitFullscreenElement || null;
     },
 
-    // The pointer (or a finger) is at this event's position.
+    // The pointer (or a finger) is at this event's position, counted in the
+    // window's pixels as they are now: a resize the page has not heard of yet
+    // is taken first, as X11 tells a window its new size before the motion in
+    // it. (Firefox may say the page is full screen before the window's resize
+    // event: a move in between, counted in the old size, made the next small
+    // move after the resize look like a jump.)
     moved: function(event) {
+      TeaPage.fit();
       var p = TeaPage.position(event);
       Browser.mouseX = p[0];
       Browser.mouseY = p[1];

@@ -174,8 +174,32 @@ def each_full_screen_starts_afresh(self):
     self.assert_no_errors(page)
 
 
+def move_ahead_of_the_resize_event(self):
+    """Firefox may tell the page it is full screen before the window's resize
+    event. Here the canvas is left at a size the window no longer has, as it
+    is until that event: a move then is counted in the window's pixels as they
+    are now, and the next small move is no jump."""
+    web = self.session()
+    page = web.open(WIDTH, HEIGHT)
+    page.enter_full_screen(400, 300)
+    page.move(400, 300)
+    window = page.eval("[innerWidth, innerHeight]")
+    page.eval("Module.canvas.width = 320; Module.canvas.height = 240")
+    page.move(404, 297)
+    self.assert_running(page, "a move of 4 pixels before the resize event")
+    self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [404, 297])
+    self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"), window)
+    page.move(408, 300)
+    self.assert_running(page, "a move of 4 pixels after it")
+    page.move(408, 306)
+    self.assertEqual(page.wait_ended(), 0)
+    self.assert_no_errors(page)
+
+
 PointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
     each_full_screen_starts_afresh)
+PointerBeforeFullScreenTest.test_a_move_ahead_of_the_resize_event_counts_the_new_size = (
+    move_ahead_of_the_resize_event)
 
 
 class TouchTest(VisitorTestCase):
@@ -596,6 +620,8 @@ class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
 
 FirefoxPointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
     each_full_screen_starts_afresh)
+FirefoxPointerBeforeFullScreenTest.test_a_move_ahead_of_the_resize_event_counts_the_new_size = (
+    move_ahead_of_the_resize_event)
 
 
 class FirefoxOfflineTest(OfflineTest):
