@@ -11,8 +11,7 @@ import time
 import unittest
 
 from tests.web import web_config
-from tests.web.web_config import (ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, TABLE_Z,
-                                   VIEW_OFFSET, get)
+from tests.web.web_config import ANGLE, ANIMATE, TABLE_X, TABLE_Z, VIEW_OFFSET, get, heard
 from tools import program, scene_colours
 from tools.webpage import WebSession
 
@@ -58,15 +57,7 @@ class WebTestCase(unittest.TestCase):
         self.assertEqual(page.errors(), [], "console errors on the page")
 
     def assert_heard(self, page, x, y):
-        """The program has heard of the pointer at (x, y), waiting for it up to
-        a bound that only catches a hang: a browser may hand a move to the page
-        after the driver's call for it has returned."""
-        def heard():
-            return [get(page, MOUSE_X), get(page, MOUSE_Y)]
-        deadline = time.monotonic() + 10
-        while heard() != [x, y] and time.monotonic() < deadline:
-            time.sleep(0.02)
-        self.assertEqual(heard(), [x, y], "the program's last pointer position")
+        self.assertEqual(heard(page, x, y), [x, y], "the program's last pointer position")
 
     def assert_still_running(self, page, what):
         time.sleep(0.3)

@@ -14,7 +14,8 @@ import time
 import unittest
 
 from tests.web import web_config
-from tests.web.web_config import ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, VIEW_OFFSET, get
+from tests.web.web_config import (ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, VIEW_OFFSET, get,
+                                   heard)
 from tools import program
 from tools.webpage import WebSession
 
@@ -139,7 +140,7 @@ class PointerBeforeFullScreenTest(VisitorTestCase):
                 page.enter_full_screen(300, 200)
                 page.move(301, 200)
                 page.move(302, 201)
-                self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)],
+                self.assertEqual(heard(page, 302 * scale, 201 * scale),
                                  [302 * scale, 201 * scale], "not device pixels")
                 page.move(302 + step, 201)
                 if ends:
@@ -159,14 +160,14 @@ def each_full_screen_starts_afresh(self):
     page.enter_full_screen(200, 150)
     page.move(202, 150)
     page.move(204, 151)
-    self.assertEqual(get(page, MOUSE_X), 204)
+    self.assertEqual(heard(page, 204, 151), [204, 151])
     page.leave_full_screen()
     for x, y in ((300, 250), (500, 400), (600, 450)):
         page.move(x, y)
     page.enter_full_screen(600, 450)
     page.move(603, 452)  # far from where the program last heard of the pointer
     self.assert_running(page, "the first move in full screen again")
-    self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [603, 452])
+    self.assertEqual(heard(page, 603, 452), [603, 452])
     page.move(598, 447)
     self.assert_running(page, "a move of 5 pixels")
     page.move(598, 440)
@@ -187,7 +188,7 @@ def move_ahead_of_the_resize_event(self):
     page.eval("Module.canvas.width = 320; Module.canvas.height = 240")
     page.move(404, 297)
     self.assert_running(page, "a move of 4 pixels before the resize event")
-    self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [404, 297])
+    self.assertEqual(heard(page, 404, 297), [404, 297])
     self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"), window)
     page.move(408, 300)
     self.assert_running(page, "a move of 4 pixels after it")

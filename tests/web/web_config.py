@@ -1,5 +1,7 @@
 """What the web tests are given by CTest, and the test hooks' fields."""
 
+import time
+
 from tools.program import setting
 
 # Fields of teatable_test_get / teatable_test_set (the browser layer's test_hooks.cpp).
@@ -32,6 +34,17 @@ def native_frame():
 
 def get(page, field):
     return page.eval(f"Module._teatable_test_get({field})")
+
+
+def heard(page, x, y, bound=10):
+    """The program's last pointer position [x, y] once it is (x, y), or as it
+    is after a bound that only catches a hang: a browser may hand a move to the
+    page after the driver's call for it has returned."""
+    deadline = time.monotonic() + bound
+    while (where := [get(page, MOUSE_X), get(page, MOUSE_Y)]) != [x, y] \
+            and time.monotonic() < deadline:
+        time.sleep(0.02)
+    return where
 
 
 def set_state(page, **fields):
