@@ -1,8 +1,7 @@
 """What the web tests are given by CTest, and the test hooks' fields."""
 
-import time
-
 from tools.program import setting
+from tools.xsession import SessionError
 
 # Fields of teatable_test_get / teatable_test_set (the browser layer's test_hooks.cpp).
 ANGLE, ANIMATE, TABLE_X, TABLE_Z, VIEW_OFFSET, MOUSE_X, MOUSE_Y = range(7)
@@ -37,14 +36,15 @@ def get(page, field):
 
 
 def heard(page, x, y, bound=10):
-    """The program's last pointer position [x, y] once it is (x, y), or as it
-    is after a bound that only catches a hang: a browser may hand a move to the
-    page after the driver's call for it has returned."""
-    deadline = time.monotonic() + bound
-    while (where := [get(page, MOUSE_X), get(page, MOUSE_Y)]) != [x, y] \
-            and time.monotonic() < deadline:
-        time.sleep(0.02)
-    return where
+    """The program's last pointer position: [x, y] once the page has heard of a
+    move there, or as it is after a bound that only catches a hang (a browser
+    may hand a move to the page after the driver's call for it has returned)."""
+    try:
+        page.wait(f"Module._teatable_test_get({MOUSE_X}) == {x} && "
+                  f"Module._teatable_test_get({MOUSE_Y}) == {y}", timeout=bound)
+    except SessionError:
+        pass  # the caller judges the position the page holds
+    return [get(page, MOUSE_X), get(page, MOUSE_Y)]
 
 
 def set_state(page, **fields):
