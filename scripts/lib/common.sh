@@ -124,25 +124,23 @@ freeglut_source() {
     printf '%s\n' "$dest"
 }
 
-# gnu_type ARCH: the GNU triplet of a Debian architecture (arm64:
-# aarch64-linux-gnu), which names its cross toolchain and multiarch folders.
-gnu_type() {
-    case "$1" in
-        amd64) echo x86_64-linux-gnu ;;
-        arm64) echo aarch64-linux-gnu ;;
-        armhf) echo arm-linux-gnueabihf ;;
-        *) log "no GNU triplet known for Debian architecture $1"; return 1 ;;
-    esac
+# architecture_field ARCH COLUMN: one column of ARCH's line in
+# tools/architectures.tsv, the table of the architectures teatable is built
+# for (2: the GNU triplet, 4: the qemu-user emulator).
+architecture_field() {
+    local value
+    value=$(awk -F '\t' -v arch="$1" -v column="$2" \
+        '!/^#/ && $1 == arch { print $column }' "$TEATABLE_ROOT/tools/architectures.tsv")
+    [ -n "$value" ] || { log "no Debian architecture $1 in tools/architectures.tsv"; return 1; }
+    printf '%s\n' "$value"
 }
 
+# gnu_type ARCH: the GNU triplet of a Debian architecture (arm64:
+# aarch64-linux-gnu), which names its cross toolchain and multiarch folders.
+gnu_type() { architecture_field "$1" 2; }
+
 # qemu_user ARCH: the qemu-user emulator that runs ARCH's programs here.
-qemu_user() {
-    case "$1" in
-        arm64) echo qemu-aarch64 ;;
-        armhf) echo qemu-arm ;;
-        *) log "no qemu-user emulator known for Debian architecture $1"; return 1 ;;
-    esac
-}
+qemu_user() { architecture_field "$1" 4; }
 
 # need_architecture ARCH: dpkg takes ARCH's packages too (multiarch), so that
 # ARCH's -dev and run-time libraries install beside the machine's own.
@@ -172,13 +170,22 @@ cross_packages() {
 # bytes the compiler writes: a script that builds several artefacts calls
 # this first, so that they are all built with one set of tools.
 need_release_tools() {
-    local arch pkgs=("${BUILD_PACKAGES[@]}" "${PACK_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}"
-        "${WINDOWS_PACK_PACKAGES[@]}" "${WEB_BUILD_PACKAGES[@]}" tar gzip)
+    local arch pkgs
     for arch in "${CROSS_ARCHES[@]}"; do
         need_architecture "$arch"
-        mapfile -t -O "${#pkgs[@]}" pkgs < <(cross_packages "$arch")
     done
+    mapfile -t pkgs < <(release_tools_packages)
     need_packages "${pkgs[@]}" "$@"
+}
+
+# release_tools_packages: what need_release_tools installs, one a line.
+release_tools_packages() {
+    local arch
+    printf '%s\n' "${BUILD_PACKAGES[@]}" "${PACK_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" \
+        "${WINDOWS_PACK_PACKAGES[@]}" "${WEB_BUILD_PACKAGES[@]}" tar gzip
+    for arch in "${CROSS_ARCHES[@]}"; do
+        cross_packages "$arch"
+    done
 }
 
 # cross_test_packages ARCH: what running ARCH's program, hack and unit tests
@@ -224,4 +231,94 @@ as_packer() {
 # configured build folder BUILD has it.
 project_version() {
     sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"
+}
+
+# build_release [PACKAGE...]: installs what building the program needs (and
+# each PACKAGE), then configures and builds the Release program with the
+# release preset: build/release/teatable, and the benchmark's floor and frame
+# probe in build/release/bench/. The build's output goes to stderr.
+RELEASE_PROGRAM=build/release/teatable
+build_release() {
+    need_packages "${BUILD_PACKAGES[@]}" "$@"
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$(jobs_count)" >&2
+}
+
+# The build folders of the release's artefacts, each named here once: the
+# scripts that build them and scripts/release, which clears them first.
+PACKAGE_BUILD=build/package        # scripts/package: build/package-<arch> for another architecture
+WINDOWS_BUILD=build/windows-cross  # scripts/build-windows (the windows-cross preset's folder)
+WINDOWS_PACKAGES=build/windows-package  # scripts/package-windows
+FREEGLUT_MINGW=build/freeglut-mingw     # freeglut for MinGW-w64, and its work folder -src
+WEB_BUILD=build/emscripten         # scripts/build-web (the emscripten preset's folder)
+WEB_PAGE=build/web                 # the page it makes; build/web-test beside it, with test hooks
+
+# clear_artefact_folders: removes every build folder a release artefact comes
+# from, and the page's tarball (freeglut's source tarball, checked by its
+# SHA-256, is kept).
+clear_artefact_folders() {
+    (cd "$TEATABLE_ROOT" && rm -rf "$PACKAGE_BUILD" "$PACKAGE_BUILD"-* "$WINDOWS_BUILD" \
+        "$WINDOWS_PACKAGES" "$FREEGLUT_MINGW" "$FREEGLUT_MINGW-src" "$WEB_BUILD" "$WEB_PAGE" \
+        "$WEB_PAGE-test" build/teatable-*-web.tar.gz)
+}
+
+# release_artefacts: what a release is, one name a line, in the order
+# scripts/test and scripts/release build them: the Debian package for this
+# machine's architecture and for each of CROSS_ARCHES (deb-ARCH), the Windows
+# programs' zip and installer (windows), the page (web).
+release_artefacts() {
+    printf 'deb-%s\n' "$(dpkg --print-architecture)" "${CROSS_ARCHES[@]}"
+    printf '%s\n' windows web
+}
+
+# build_artefact NAME: builds one of release_artefacts by the script that
+# builds it alone, and prints the path of each file it made (deb-ARCH: the
+# .deb; windows: the zip, then the installer; web: the page's folder, then
+# its tarball). Logs go to stderr.
+build_artefact() {
+    case "$1" in
+        deb-*) "$TEATABLE_ROOT/scripts/package" --arch "${1#deb-}" ;;
+        windows) "$TEATABLE_ROOT/scripts/package-windows" ;;
+        web) "$TEATABLE_ROOT/scripts/build-web" ;;
+        *) log "no artefact called $1"; return 1 ;;
+    esac
+}
+
+# timed NAME COMMAND...: runs COMMAND and, when TEATABLE_TIMINGS names a file,
+# adds a line to it: NAME, the start and the end (seconds since the epoch),
+# for the table of where the time went (python3 -m tools.run_report table).
+# COMMAND's status is timed's.
+timed() {
+    local name="$1" start status=0
+    shift
+    start=$(date +%s.%N)
+    "$@" || status=$?
+    if [ -n "${TEATABLE_TIMINGS:-}" ]; then
+        printf '%s\t%s\t%s\n' "$name" "$start" "$(date +%s.%N)" >>"$TEATABLE_TIMINGS"
+    fi
+    return "$status"
+}
+
+# test_packages: what scripts/test installs besides need_release_tools, one a
+# line: every test's tools, Wine and Xephyr for the Windows tests, lintian and
+# the rest for the package's, qemu-user and each cross architecture's Mesa and
+# GoogleTest, the screen savers' daemons and the browsers.
+test_packages() {
+    local arch
+    printf '%s\n' "${HEADLESS_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" \
+        "${REPRODUCIBLE_PACKAGES[@]}" wine wine64 coreutils xserver-xephyr x11-xserver-utils \
+        lintian appstream desktop-file-utils man-db dpkg-dev binutils \
+        "${SAVER_TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+    for arch in "${CROSS_ARCHES[@]}"; do
+        cross_test_packages "$arch"
+    done
+}
+
+# xfce_saver_test_packages: xfce4-screensaver where the archive has it (Debian
+# 13; apt's lists must be read first), with what it recommends for its
+# per-theme settings tool, as a user's apt would; nothing elsewhere.
+xfce_saver_test_packages() {
+    if [ -n "$(apt-cache madison xfce4-screensaver 2>/dev/null)" ]; then
+        printf '%s\n' "${XFCE_SAVER_TEST_PACKAGES[@]}"
+    fi
 }

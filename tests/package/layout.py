@@ -7,11 +7,16 @@ check_tree() returns a list of problems, empty when the tree is right.
 import gzip
 import os
 import re
-import shutil
 import stat
 import struct
 import subprocess
 import xml.etree.ElementTree as ET
+
+# The architectures and the checkers' verdicts are the toolkit's, shared with
+# the release (tools/check_versions.py); named here for the checks that use them.
+from tools.architectures import (ARCHITECTURES, emulator,  # noqa: F401
+                                 machine_architecture, package_architecture)
+from tools.verdict import report, require  # noqa: F401
 
 ICON_SIZES = (16, 24, 32, 48, 64, 72, 128, 256)
 DESKTOP_NAME = "teatable.desktop"
@@ -267,48 +272,3 @@ def check_tree(root, prefix, bindir, app_id, version):
     if not image.startswith("https://") or not image.endswith("screenshot.png"):
         problems.append(f"metainfo: screenshot image {image!r} is not a web address of the PNG")
     return problems
-
-
-# Debian architecture: (GNU triplet, which names its multiarch folders; ELF
-# machine as readelf names it; the qemu-user emulator that runs it elsewhere).
-ARCHITECTURES = {
-    "amd64": ("x86_64-linux-gnu", "Advanced Micro Devices X86-64", "qemu-x86_64"),
-    "arm64": ("aarch64-linux-gnu", "AArch64", "qemu-aarch64"),
-    "armhf": ("arm-linux-gnueabihf", "ARM", "qemu-arm"),
-}
-
-
-def machine_architecture():
-    """The Debian architecture of this machine."""
-    return run(["dpkg", "--print-architecture"], check=True).stdout.strip()
-
-
-def package_architecture(deb):
-    """The Debian architecture a package is built for, from its control field."""
-    return run(["dpkg-deb", "-f", deb, "Architecture"], check=True).stdout.strip()
-
-
-def emulator(arch):
-    """The command prefix that runs a program of Debian architecture arch here:
-    nothing on its own architecture; else qemu-user, named explicitly (no binfmt
-    handler is relied on), taking the program's dynamic loader and libraries
-    from this machine's multiarch folders (-L /)."""
-    if arch == machine_architecture():
-        return []
-    return [ARCHITECTURES[arch][2], "-L", "/"]
-
-
-def report(problems, ok_line):
-    """Prints each problem, or ok_line when there is none; the checker's exit status."""
-    for p in problems:
-        print("FAIL:", p)
-    if problems:
-        return 1
-    print("ok:", ok_line)
-    return 0
-
-
-def require(*tools):
-    missing = [t for t in tools if shutil.which(t) is None]
-    if missing:
-        raise SystemExit("missing tools: " + ", ".join(missing))

@@ -6,7 +6,7 @@ and the version information; the screen saver's name."""
 import unittest
 import xml.etree.ElementTree as ET
 
-from tests.windows import pe_file
+from tools import pe_file
 from tools.program import NAME, VENDOR, setting
 
 GUI_SUBSYSTEM = 2

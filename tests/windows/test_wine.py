@@ -8,7 +8,8 @@ import time
 import unittest
 
 from tests.e2e import e2e_config, gltrace, scene_geometry
-from tests.windows import pe_file, scene_angle, wine_env
+from tests.windows import scene_angle, wine_env
+from tools import pe_file
 from tools import program, scene_colours
 
 WIDTH, HEIGHT = wine_env.WIDTH, wine_env.HEIGHT

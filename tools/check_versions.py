@@ -10,7 +10,7 @@ version each artefact carries where its users see it:
   `const VERSION = "...";`;
 - the release notes, when given.
 
-    python3 -m tests.release.check_versions --version V [--deb DEB]... [--zip ZIP]
+    python3 -m tools.check_versions --version V [--deb DEB]... [--zip ZIP]
         [--setup SETUP] [--web TARBALL] [--notes NOTES]
 
 Prints one line per place looked at, and FAIL lines for those that differ."""
@@ -28,10 +28,9 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zipfile
 
-from tests.package import layout
-from tests.windows import pe_file
+from tools import architectures, pe_file, verdict
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CHANGELOG = os.path.join(ROOT, "packaging", "debian", "changelog")
 WORKER_VERSION = re.compile(r'^const VERSION = "([^"]*)";$', re.M)
 
@@ -66,7 +65,7 @@ def pe_versions(name, data):
 
 def deb_versions(deb):
     name = os.path.basename(deb)
-    arch = layout.package_architecture(deb)
+    arch = architectures.package_architecture(deb)
     match = re.fullmatch(rf"teatable_(.+)_{re.escape(arch)}\.deb", name)
     found = [(f"{name}: file name", match.group(1) if match else None)]
     control = subprocess.run(["dpkg-deb", "-f", deb, "Version"], capture_output=True,
@@ -180,7 +179,7 @@ def main():
         print(f"{place}: {date}")
         if date != top_date:
             problems.append(f"{place} is {date!r}, the changelog's top entry {top_date!r}")
-    return layout.report(problems, f"all {len(found)} places say {args.version}, "
+    return verdict.report(problems, f"all {len(found)} places say {args.version}, "
                          f"and every release date is {top_date}")
 
 
