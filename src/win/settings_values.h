@@ -48,9 +48,12 @@ StoredSettings storedFromSettings(const SaverSettings& settings);
 constexpr int kFrameRateLeft = static_cast<int>(kShortestTickMilliseconds);
 constexpr int kFrameRateRight = static_cast<int>(kLongestTickMilliseconds);
 constexpr float kTenthsPerDegree = 10.0F;
-// degrees (not negative) in whole tenths of a degree, to the nearest.
+// degrees (not negative) in whole tenths of a degree, to the nearest (std::lround
+// is not constexpr).
 constexpr int wholeTenths(float degrees) {
-    return static_cast<int>(degrees * kTenthsPerDegree + 0.5F);
+    const float tenths = degrees * kTenthsPerDegree;
+    const int below = static_cast<int>(tenths);
+    return tenths - static_cast<float>(below) < 0.5F ? below : below + 1;
 }
 constexpr int kTurnLeft = wholeTenths(kSlowestDegreesPerTick);
 constexpr int kTurnRight = wholeTenths(kFastestDegreesPerTick);
