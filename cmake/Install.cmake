@@ -1,6 +1,9 @@
 # What `cmake --install` puts where. On Linux this is also what makes the
 # program show up in a desktop's menu: the desktop entry, hicolor icons, the
-# man page and the AppStream metadata, all from packaging/.
+# man page and the AppStream metadata, all from packaging/. The pace's numbers
+# in the files written here (@TEATABLE_TICK_MS@ and the rest) come from
+# src/pace.h, through cmake/Pace.cmake.
+include("${PROJECT_SOURCE_DIR}/cmake/Pace.cmake")
 include(GNUInstallDirs)
 
 # Directories made by the install are 0755 whatever the umask, as packages need.
@@ -92,7 +95,9 @@ if(UNIX AND NOT APPLE)
     if(TARGET teatable_hack)
         install(TARGETS teatable_hack
             RUNTIME DESTINATION "${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver")
-        install(FILES "${_teatable_src}/screensaver/teatable.xml"
+        configure_file("${_teatable_src}/screensaver/teatable.xml.in"
+            "${_teatable_out}/screensaver/teatable.xml" @ONLY)
+        install(FILES "${_teatable_out}/screensaver/teatable.xml"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/xscreensaver/config")
         # The theme names the hack by its absolute path, under the prefix the
         # install is made for (`cmake --install --prefix` may give another

@@ -1,13 +1,12 @@
 // The rotation timer: the program's only source of continuous redrawing.
 #pragma once
 
+// The program's own pace: kTickMilliseconds, kDegreesPerTick.
+#include "pace.h"
+
 // GLUT timer callback: turns the scene while animate is on, asks for a frame
 // and re-arms itself. The value (always 0) is not used.
 void update(int value);
-
-// The program's own pace: a tick every 25 ms, 3 degrees a tick (a turn in 3 s).
-constexpr unsigned int kTickMilliseconds = 25;
-constexpr float kDegreesPerTick = 3.0F;
 
 // A screen saver's pace, from its settings, set before its scene starts; the
 // program itself never sets one and keeps the pace above. The delay is taken

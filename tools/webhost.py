@@ -1,6 +1,7 @@
 """Web servers for the page, on 127.0.0.1, as its hosts run them: Python's
 http.server with a choice of cache headers (PlainServer) and Debian's nginx
-with a given server configuration (Nginx).
+with a given server configuration (Nginx), such as the one the page ships
+for its hosts, packaging/web/nginx-site.conf (nginx_site).
 
 Each listens on a port the OS picks the first time it starts, and keeps that
 port when stopped and started again: the site goes offline (its connections
@@ -22,6 +23,7 @@ import email.utils
 import http.server
 import os
 import pwd
+import re
 import shutil
 import socket
 import subprocess
@@ -32,6 +34,10 @@ from tools import processes
 from tools.xsession import SessionError, wait_for
 
 NGINX = "/usr/sbin/nginx"
+# The page's configuration for hosts on nginx (docs/web.md): the content of
+# nginx's http block, a map and a server.
+NGINX_SITE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                          "packaging", "web", "nginx-site.conf")
 
 # The cache headers a plain server sends:
 #   none: no Cache-Control; Last-Modified from the file (the usual static host)
@@ -180,6 +186,29 @@ http {{
         if self.dir:
             shutil.rmtree(self.dir, ignore_errors=True)
             self.dir = None
+
+
+def nginx_site(root=None):
+    """NGINX_SITE as it stands, or with its one root made `root` if given:
+    the configuration for Nginx(), which puts the listen lines on its own
+    socket."""
+    with open(NGINX_SITE) as f:
+        site = f.read()
+    if root is None:
+        return site
+    site, roots = re.subn(r"(?m)^(\s*)root\s+[^;]+;", lambda m: f"{m.group(1)}root {root};", site)
+    if roots != 1:
+        raise SessionError(f"{NGINX_SITE}: not one root but {roots}")
+    return site
+
+
+def nginx_site_path():
+    """The address under the site's root that NGINX_SITE serves the page
+    from: its location's, such as /teatable/."""
+    found = re.search(r"(?m)^\s*location\s+(/\S*/)\s*\{", nginx_site())
+    if not found:
+        raise SessionError(f"{NGINX_SITE}: no location for the page's folder")
+    return found.group(1)
 
 
 def _relisten(server, port):

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame_rate.h"
+#include "rotation_timer.h"
 #include "scene.h"
 
 SaverSettings withinRanges(SaverSettings settings) {

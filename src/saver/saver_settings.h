@@ -4,20 +4,15 @@
 // own pace. The program itself has no settings.
 #pragma once
 
-#include "rotation_timer.h"
-
-// The frame rate, as the delay between ticks: 100 to 10 frames a second.
-constexpr unsigned int kShortestTickMilliseconds = 10;
-constexpr unsigned int kLongestTickMilliseconds = 100;
-
-// The turning speed, degrees a tick.
-constexpr float kSlowestDegreesPerTick = 0.5F;
-constexpr float kFastestDegreesPerTick = 10.0F;
+// The ranges and the defaults: kShortestTickMilliseconds to
+// kLongestTickMilliseconds, kSlowestDegreesPerTick to kFastestDegreesPerTick,
+// and the program's own pace.
+#include "pace.h"
 
 struct SaverSettings {
     unsigned int tickMilliseconds = kTickMilliseconds;
     float degreesPerTick = kDegreesPerTick;
-    bool showFrameRate = false;
+    bool showFrameRate = kShowFrameRate;
 };
 
 // settings with each value brought into its range (a stored or typed value

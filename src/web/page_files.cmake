@@ -14,7 +14,7 @@
 # cmake -DPAGE=<page folder> -DSOURCE=<src/web> -DICONS=<res/icons>
 #       -DICON_SIZES=<256;128;...> -DVERSION=<project version> -P page_files.cmake
 
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.21)
 
 foreach(var PAGE SOURCE ICONS ICON_SIZES VERSION)
     if(NOT DEFINED ${var})

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kTenthsPerDegree = 10.0F;
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kFullTurn = 360.0;
 

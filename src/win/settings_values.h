@@ -12,10 +12,12 @@
 // resource names them (res/teatable.rc).
 constexpr char kSettingsKey[] = "Software\\Quarn Software\\Tea Table";
 
-// Its values, each a REG_DWORD.
-constexpr char kTickValue[] = "TickMilliseconds";     // 10 to 100
-constexpr char kTurnValue[] = "TenthDegreesPerTick";  // 5 to 100: 0.5 to 10 degrees
-constexpr char kFrameRateValue[] = "ShowFrameRate";   // 0 or 1
+// Its values, each a REG_DWORD: the tick delay in milliseconds
+// (kShortestTickMilliseconds to kLongestTickMilliseconds), the turn in tenths
+// of a degree (kTurnLeft to kTurnRight, below), the frame rate shown (0 or 1).
+constexpr char kTickValue[] = "TickMilliseconds";
+constexpr char kTurnValue[] = "TenthDegreesPerTick";
+constexpr char kFrameRateValue[] = "ShowFrameRate";
 
 // A value as read from the registry: present only when it is a REG_DWORD of
 // four bytes; absent when it is missing or of another type or size.
@@ -38,14 +40,31 @@ SaverSettings settingsFromStored(const StoredSettings& stored);
 // The values that keep settings (brought into range first), all present.
 StoredSettings storedFromSettings(const SaverSettings& settings);
 
-// The dialog's trackbars. The frame rate's runs from 10 frames a second on
-// the left to 100 on the right: its position is the tick delay counted from
-// the other end (kLongestTickMilliseconds at the left). The turn's position
-// is tenths of a degree a tick.
+// The dialog's trackbars. The frame rate's runs from the lowest rate on the
+// left to the highest on the right: its position is the tick delay counted
+// from the other end (kLongestTickMilliseconds at the left). The turn's
+// position is tenths of a degree a tick, from kSlowestDegreesPerTick to
+// kFastestDegreesPerTick.
 constexpr int kFrameRateLeft = static_cast<int>(kShortestTickMilliseconds);
 constexpr int kFrameRateRight = static_cast<int>(kLongestTickMilliseconds);
-constexpr int kTurnLeft = 5;
-constexpr int kTurnRight = 100;
+constexpr float kTenthsPerDegree = 10.0F;
+// degrees (not negative) in whole tenths of a degree, to the nearest (std::lround
+// is not constexpr).
+constexpr int wholeTenths(float degrees) {
+    const float tenths = degrees * kTenthsPerDegree;
+    const int below = static_cast<int>(tenths);
+    return tenths - static_cast<float>(below) < 0.5F ? below : below + 1;
+}
+constexpr int kTurnLeft = wholeTenths(kSlowestDegreesPerTick);
+constexpr int kTurnRight = wholeTenths(kFastestDegreesPerTick);
+// The trackbar steps by a tenth of a degree: its ends, and the default that
+// Restore Defaults puts back, are whole tenths, so each reads back as itself.
+constexpr bool isWholeTenths(float degrees) {
+    return static_cast<float>(wholeTenths(degrees)) / kTenthsPerDegree == degrees;
+}
+static_assert(isWholeTenths(kSlowestDegreesPerTick) && isWholeTenths(kFastestDegreesPerTick) &&
+                  isWholeTenths(kDegreesPerTick),
+              "the turning speed's ends and default must be whole tenths of a degree");
 
 int frameRatePosition(unsigned int tickMilliseconds);
 unsigned int tickFromFrameRatePosition(int position);

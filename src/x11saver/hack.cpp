@@ -152,7 +152,7 @@ void watchNothing(int /*value*/) {}
 int main(int argc, char** argv) {
     const Options options = readOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     if (options.action == Action::kHelp) {
-        (void)std::fputs(kUsage, stdout);
+        (void)std::fputs(usage().text, stdout);
         return 0;
     }
     if (options.action == Action::kFail) {

@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-const char kUsage[] =
+namespace {
+
+// What --help prints, with the ranges and the defaults in its place holders:
+// the delay's ends and default (microseconds), the default's frames a
+// second, and the speed's ends and default (degrees).
+constexpr char kUsageFormat[] =
     "Usage: teatable [--root | --window | --window-id ID] [--display NAME]\n"
     "                [--delay USECS] [--speed DEGREES] [--fps | --no-fps]\n"
     "                [--install | --noinstall] [--visual NAME] [--mono] [--pair]\n"
@@ -19,10 +24,10 @@ const char kUsage[] =
     "                       without it in a window of its own\n"
     "  --window-id ID       draw in window ID (decimal, or hex after 0x)\n"
     "  --display NAME       the X display to use instead of $DISPLAY\n"
-    "  --delay USECS        microseconds from one frame to the next, 10000 to\n"
-    "                       100000 (default 25000: 40 frames a second)\n"
-    "  --speed DEGREES      degrees the scene turns each frame, 0.5 to 10\n"
-    "                       (default 3)\n"
+    "  --delay USECS        microseconds from one frame to the next, %u to\n"
+    "                       %u (default %u: %.3g frames a second)\n"
+    "  --speed DEGREES      degrees the scene turns each frame, %g to %g\n"
+    "                       (default %g)\n"
     "  --fps, --no-fps      show the frame rate in the lower-left corner, or not\n"
     "  --install            a colormap of its own rather than the window's\n"
     "  --noinstall          the window's colormap (the default)\n"
@@ -38,6 +43,23 @@ const char kUsage[] =
     "Without --window-id the window comes from XSCREENSAVER_WINDOW, as the\n"
     "screen-saver daemons set it. Keys and the pointer belong to the daemon:\n"
     "the hack reads neither. SIGTERM, or the end of its window, ends it.\n";
+
+constexpr unsigned int kMicrosecondsPerMillisecond = 1000;
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+}  // namespace
+
+Usage usage() {
+    Usage help{};
+    (void)std::snprintf(
+        help.text, sizeof help.text, kUsageFormat,
+        kShortestTickMilliseconds * kMicrosecondsPerMillisecond,
+        kLongestTickMilliseconds * kMicrosecondsPerMillisecond,
+        kTickMilliseconds * kMicrosecondsPerMillisecond, kMillisecondsPerSecond / kTickMilliseconds,
+        static_cast<double>(kSlowestDegreesPerTick), static_cast<double>(kFastestDegreesPerTick),
+        static_cast<double>(kDegreesPerTick));
+    return help;
+}
 
 namespace {
 
@@ -180,7 +202,7 @@ Options readOptions(int argc, char** argv, const char* environmentWindow) {
         } else if (isOption(argument, "--noinstall")) {
             options.installColormap = false;
         } else if (isOption(argument, "--mono") || isOption(argument, "--pair")) {
-            // Taken and without effect: see kUsage.
+            // Taken and without effect: see kUsageFormat.
         } else if (isOption(argument, "--window-id") || isOption(argument, "--display") ||
                    isOption(argument, "--delay") || isOption(argument, "--speed") ||
                    isOption(argument, "--visual")) {

@@ -94,5 +94,8 @@ bool parseWindowId(const char* text, unsigned long* id);
 // ASCII) as \xNN; what does not fit is cut, at an escape's edge, with "...".
 void showText(const char* text, char* out, std::size_t size);
 
-// What --help prints.
-extern const char kUsage[];
+// What --help prints: the options, their ranges and their defaults.
+struct Usage {
+    char text[2048];
+};
+Usage usage();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -695,8 +696,31 @@ TEST(OptionsHelpTest, UsageNamesEveryOption) {
          {"--root", "--window-id", "--display", "--help", "XSCREENSAVER_WINDOW", "--window ",
           "--delay", "--speed", "--fps", "--no-fps", "--install", "--noinstall", "--visual",
           "--mono", "--pair"}) {
-        EXPECT_NE(std::string(kUsage).find(option), std::string::npos) << option;
+        EXPECT_NE(std::string(usage().text).find(option), std::string::npos) << option;
     }
+}
+
+// The help gives the ranges and the defaults that the hack applies (pace.h),
+// and all of it: nothing cut at the end of its buffer.
+TEST(OptionsHelpTest, UsageGivesTheRangesAndTheDefaults) {
+    const std::string text = usage().text;
+    // Microseconds, as --delay takes them, and frames a second.
+    char delay[128];
+    (void)std::snprintf(delay, sizeof delay,
+                        "next, %u to\n%23s%u (default %u: %.3g frames a second)",
+                        kShortestTickMilliseconds * 1000, "", kLongestTickMilliseconds * 1000,
+                        kTickMilliseconds * 1000, 1000.0 / kTickMilliseconds);
+    EXPECT_NE(text.find(delay), std::string::npos) << delay << " in\n" << text;
+    char speed[128];
+    (void)std::snprintf(speed, sizeof speed, "each frame, %g to %g\n%23s(default %g)",
+                        static_cast<double>(kSlowestDegreesPerTick),
+                        static_cast<double>(kFastestDegreesPerTick), "",
+                        static_cast<double>(kDegreesPerTick));
+    EXPECT_NE(text.find(speed), std::string::npos) << speed << " in\n" << text;
+    const std::string end = "ends it.\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_LT(text.size() + 1, sizeof(Usage::text));
 }
 
 // A window id parsed for a given width of unsigned integer: what it makes of

@@ -3,7 +3,8 @@ working copy of the page's sources and of the shipped page, changed one part
 at a time (the program, the page, the manifest, an icon), each change
 written out by the build's own step for the page's files (page_files.cmake),
 as a rebuild would; and a site folder where builds are deployed as a host
-copies them, with the hosting configuration docs/web.md gives."""
+copies them, with the nginx configuration the page ships for its hosts
+(packaging/web/nginx-site.conf)."""
 
 import os
 import re
@@ -13,6 +14,7 @@ import subprocess
 import zlib
 
 from tests.web import web_config
+from tools import webhost
 
 # What a build may change, and how a visitor's page tells which build it has
 # of each: the program sets a global, the page's description and the
@@ -32,30 +34,15 @@ SEEN = r"""(async () => {
 })()"""
 
 
-def docs_nginx_config():
-    """The nginx configuration docs/web.md gives hosts, as it stands there."""
-    with open(os.path.join(web_config.source_dir(), "docs", "web.md")) as f:
-        text = f.read()
-    found = re.search(r"```nginx\n(.*?)```", text, re.S)
-    if not found:
-        raise AssertionError("docs/web.md gives no nginx configuration")
-    return found.group(1)
-
-
 def nginx_config(site):
-    """docs/web.md's configuration with the tests' site folder as its root."""
-    config = docs_nginx_config()
-    config, roots = re.subn(r"(?m)^(\s*)root\s+[^;]+;", lambda m: f"{m.group(1)}root {site};",
-                            config)
-    if roots != 1:
-        raise AssertionError("docs/web.md's nginx configuration has no single root")
-    return config
+    """The nginx configuration the page ships for hosts
+    (packaging/web/nginx-site.conf) with the tests' site folder as its root."""
+    return webhost.nginx_site(root=site)
 
 
 def page_path():
-    """The folder of the site docs/web.md's configuration serves the page from."""
-    found = re.search(r"location\s+(/\S*/)\s*\{", docs_nginx_config())
-    return found.group(1) if found else "/"
+    """The folder of the site that configuration serves the page from."""
+    return webhost.nginx_site_path()
 
 
 def _png_with_text(data, text):

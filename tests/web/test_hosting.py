@@ -1,9 +1,10 @@
 """The page as docs/web.md says to host it: Debian's nginx with the
-configuration given there, its strict Content-Security-Policy with Trusted
-Types included. The page looks and behaves as with no policy (black, nothing
-to scroll, its manifest named, installable, offline, its start-up failures
-said in words) with no policy violation; without 'wasm-unsafe-eval' it says
-the site's policy forbids WebAssembly."""
+configuration the page ships (packaging/web/nginx-site.conf), its strict
+Content-Security-Policy with Trusted Types included. The page looks and
+behaves as with no policy (black, nothing to scroll, its manifest named,
+installable, offline, its start-up failures said in words) with no policy
+violation; without 'wasm-unsafe-eval' it says the site's policy forbids
+WebAssembly."""
 
 import os
 import shutil
@@ -31,7 +32,7 @@ class HostingTestCase(unittest.TestCase):
     BROWSER = "chromium"
 
     def host(self, policy=None, without=()):
-        """The shipped page on nginx, with docs/web.md's configuration (its
+        """The shipped page on nginx, with packaging/web/nginx-site.conf (its
         policy replaced by `policy` if given), the files `without` left out."""
         tmp = tempfile.mkdtemp(prefix="teatable-hosting-")
         self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
@@ -41,7 +42,7 @@ class HostingTestCase(unittest.TestCase):
         for name in without:
             os.remove(os.path.join(folder, name))
         config = nginx_config(tmp)
-        self.assertIn(POLICY, config, "docs/web.md's configuration sends another policy")
+        self.assertIn(POLICY, config, "nginx-site.conf sends another policy")
         if policy is not None:
             config = config.replace(POLICY, policy)
         server = Nginx(config, path=page_path()).__enter__()

@@ -1,0 +1,1 @@
+"""What the documentation states, held to its sources."""
