@@ -88,7 +88,56 @@ class StartFailureTest(VisitorTestCase):
                 web.close()
 
 
-class PointerBeforeFullScreenTest(VisitorTestCase):
+class FullScreenAgainCases:
+    """The tests of full screen entered again and of a move ahead of the
+    resize event, for PointerBeforeFullScreenTest in Chromium and
+    FirefoxPointerBeforeFullScreenTest alike."""
+
+    def test_each_time_in_full_screen_starts_the_rule_afresh(self):
+        """In full screen, out of it (the pointer moving far meanwhile) and in again:
+        the first move back in full screen only records, the next jump ends it."""
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        page.enter_full_screen(200, 150)
+        page.move(202, 150)
+        page.move(204, 151)
+        self.assert_heard(page, 204, 151)
+        page.leave_full_screen()
+        for x, y in ((300, 250), (500, 400), (600, 450)):
+            page.move(x, y)
+        page.enter_full_screen(600, 450)
+        page.move(603, 452)  # far from where the program last heard of the pointer
+        self.assert_still_running(page, "the first move in full screen again")
+        self.assert_heard(page, 603, 452)
+        page.move(598, 447)
+        self.assert_still_running(page, "a move of 5 pixels")
+        page.move(598, 440)
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+    def test_a_move_ahead_of_the_resize_event_counts_the_new_size(self):
+        """Firefox may tell the page it is full screen before the window's resize
+        event. Here the canvas is left at a size the window no longer has, as it
+        is until that event: a move then is counted in the window's pixels as they
+        are now, and the next small move is no jump."""
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        page.enter_full_screen(400, 300)
+        page.move(400, 300)
+        window = page.eval("[innerWidth, innerHeight]")
+        page.eval("Module.canvas.width = 320; Module.canvas.height = 240")
+        page.move(404, 297)
+        self.assert_still_running(page, "a move of 4 pixels before the resize event")
+        self.assert_heard(page, 404, 297)
+        self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"), window)
+        page.move(408, 300)
+        self.assert_still_running(page, "a move of 4 pixels after it")
+        page.move(408, 306)
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+
+class PointerBeforeFullScreenTest(FullScreenAgainCases, VisitorTestCase):
     def test_moves_before_full_screen_do_not_end_it_but_keys_act(self):
         # (case, device scale, moves in CSS pixels)
         cases = [
@@ -131,57 +180,6 @@ class PointerBeforeFullScreenTest(VisitorTestCase):
                     self.assertEqual(get(page, MOUSE_X), (302 + step) * scale)
                 self.assert_no_errors(page)
                 web.close()
-
-
-def each_full_screen_starts_afresh(self):
-    """In full screen, out of it (the pointer moving far meanwhile) and in again:
-    the first move back in full screen only records, the next jump ends it."""
-    web = self.session()
-    page = web.open(WIDTH, HEIGHT)
-    page.enter_full_screen(200, 150)
-    page.move(202, 150)
-    page.move(204, 151)
-    self.assert_heard(page, 204, 151)
-    page.leave_full_screen()
-    for x, y in ((300, 250), (500, 400), (600, 450)):
-        page.move(x, y)
-    page.enter_full_screen(600, 450)
-    page.move(603, 452)  # far from where the program last heard of the pointer
-    self.assert_still_running(page, "the first move in full screen again")
-    self.assert_heard(page, 603, 452)
-    page.move(598, 447)
-    self.assert_still_running(page, "a move of 5 pixels")
-    page.move(598, 440)
-    self.assertEqual(page.wait_ended(), 0)
-    self.assert_no_errors(page)
-
-
-def move_ahead_of_the_resize_event(self):
-    """Firefox may tell the page it is full screen before the window's resize
-    event. Here the canvas is left at a size the window no longer has, as it
-    is until that event: a move then is counted in the window's pixels as they
-    are now, and the next small move is no jump."""
-    web = self.session()
-    page = web.open(WIDTH, HEIGHT)
-    page.enter_full_screen(400, 300)
-    page.move(400, 300)
-    window = page.eval("[innerWidth, innerHeight]")
-    page.eval("Module.canvas.width = 320; Module.canvas.height = 240")
-    page.move(404, 297)
-    self.assert_still_running(page, "a move of 4 pixels before the resize event")
-    self.assert_heard(page, 404, 297)
-    self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"), window)
-    page.move(408, 300)
-    self.assert_still_running(page, "a move of 4 pixels after it")
-    page.move(408, 306)
-    self.assertEqual(page.wait_ended(), 0)
-    self.assert_no_errors(page)
-
-
-PointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
-    each_full_screen_starts_afresh)
-PointerBeforeFullScreenTest.test_a_move_ahead_of_the_resize_event_counts_the_new_size = (
-    move_ahead_of_the_resize_event)
 
 
 class TouchTest(VisitorTestCase):
@@ -582,7 +580,7 @@ class FirefoxBrowserKeysTest(VisitorTestCase):
         BrowserKeysTest.test_real_reload_keys_reload_the_page_and_character_keys_still_end_it)
 
 
-class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
+class FirefoxPointerBeforeFullScreenTest(FullScreenAgainCases, VisitorTestCase):
     BROWSER = "firefox"
 
     def test_moves_before_full_screen_do_not_end_it_but_jumps_in_full_screen_do(self):
@@ -596,12 +594,6 @@ class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
         page.move(410, 300)
         self.assertEqual(page.wait_ended(), 0)
         self.assert_no_errors(page)
-
-
-FirefoxPointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
-    each_full_screen_starts_afresh)
-FirefoxPointerBeforeFullScreenTest.test_a_move_ahead_of_the_resize_event_counts_the_new_size = (
-    move_ahead_of_the_resize_event)
 
 
 class FirefoxOfflineTest(OfflineTest):
