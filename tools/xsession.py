@@ -151,6 +151,11 @@ class XSession:
                 if time.monotonic() > deadline or self._procs[-1].poll() is not None:
                     raise SessionError("openbox did not start managing windows "
                                        f"within {timeout:g} s")
+        # The probe's id is free again once it is gone, and X may give it to
+        # the next client's first window: openbox, still managing the probe,
+        # would take that window for it and give it the probe's size.
+        wait_for(lambda: probe.wid not in self.managed_windows(), timeout,
+                 "openbox letting the probe window go", self._procs[-1])
 
     def managed_windows(self):
         """The ids of the windows the window manager lists as its clients."""
