@@ -6,6 +6,7 @@
     image           RGB images: PPM and PNG in, PNG out
     scene_colours   the scene's colours on the screen, and "is this the scene"
     xsession        a private X session (Xvfb + openbox), xdotool input, screenshots
+    xlib            Xlib through ctypes, for the windows made here and in the tests
     root_watch      what is made, mapped or shown on an X session's root window
     webpage         the browser build in headless Chromium, driven by puppeteer-core
     headless_run    scripts/run and scripts/make-screenshot without a display

@@ -7,14 +7,12 @@ closes, whatever happened in between. Nothing depends on a display the machine
 happens to have.
 """
 
-import ctypes
-import ctypes.util
 import os
 import shutil
 import subprocess
 import time
 
-from tools import processes
+from tools import processes, xlib
 from tools.image import Image
 
 
@@ -153,6 +151,11 @@ class XSession:
                 if time.monotonic() > deadline or self._procs[-1].poll() is not None:
                     raise SessionError("openbox did not start managing windows "
                                        f"within {timeout:g} s")
+        # The probe's id is free again once it is gone, and X may give it to
+        # the next client's first window: openbox, still managing the probe,
+        # would take that window for it and give it the probe's size.
+        wait_for(lambda: probe.wid not in self.managed_windows(), timeout,
+                 "openbox letting the probe window go", self._procs[-1])
 
     def managed_windows(self):
         """The ids of the windows the window manager lists as its clients."""
@@ -314,27 +317,13 @@ class XSession:
 
 class _ProbeWindow:
     """A plain top-level window of our own, mapped to see whether the window
-    manager takes it in. Xlib through ctypes: no toolkit needed."""
+    manager takes it in (Xlib through tools.xlib)."""
 
     RETRY_S = 1.0  # a map request unanswered this long is made again
 
     def __init__(self, display, x=0, y=0):
-        self._x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self._x.XOpenDisplay.restype = ctypes.c_void_p
-        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self._x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self._x.XCreateSimpleWindow.restype = ctypes.c_ulong
-        self._x.XCreateSimpleWindow.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-        for name in ("XMapWindow", "XUnmapWindow", "XDestroyWindow"):
-            getattr(self._x, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self._x.XFlush.argtypes = [ctypes.c_void_p]
-        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self._dpy = self._x.XOpenDisplay(display.encode())
-        if not self._dpy:
-            raise SessionError(f"cannot open display {display}")
+        self._x = xlib.library()
+        self._dpy = xlib.open_display(display, SessionError)
         self.wid = self._x.XCreateSimpleWindow(
             self._dpy, self._x.XDefaultRootWindow(self._dpy), x, y, 16, 16, 0, 0, 0)
         self._mapped_at = None

@@ -1,10 +1,12 @@
 """A window of the test's own for the hack to draw in, as a settings dialog's
 preview pane or a daemon's window would be: a plain top-level window in a
 colour the scene never shows, made, resized and destroyed through Xlib
-(ctypes: no toolkit needed)."""
+(tools.xlib)."""
 
 import ctypes
 import ctypes.util
+
+from tools import xlib
 
 BACKGROUND = (255, 0, 255)  # magenta: no part of the scene
 
@@ -13,62 +15,7 @@ def is_background(rgb):
     return rgb[0] >= 240 and rgb[1] <= 15 and rgb[2] >= 240
 
 
-class _VisualInfo(ctypes.Structure):
-    _fields_ = [("visual", ctypes.c_void_p), ("visualid", ctypes.c_ulong),
-                ("screen", ctypes.c_int), ("depth", ctypes.c_int), ("c_class", ctypes.c_int),
-                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
-                ("blue_mask", ctypes.c_ulong), ("colormap_size", ctypes.c_int),
-                ("bits_per_rgb", ctypes.c_int)]
-
-
-class _WindowAttributes(ctypes.Structure):  # XSetWindowAttributes
-    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
-                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
-                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
-                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
-                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
-                ("event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                ("override_redirect", ctypes.c_int), ("colormap", ctypes.c_ulong),
-                ("cursor", ctypes.c_ulong)]
-
-
-CW_BACK_PIXEL, CW_BORDER_PIXEL, CW_COLORMAP = 1 << 1, 1 << 3, 1 << 13
-VISUAL_ID_MASK = 0x1
-TRUE_COLOR = 4
 RED_HIGH = 0xFF0000  # red in the high byte, as in the screen's default visual
-
-
-class _Xlib:
-    def __init__(self):
-        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XCreateSimpleWindow.restype = ctypes.c_ulong
-        x.XCreateSimpleWindow.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-        for name in ("XMapWindow", "XDestroyWindow"):
-            getattr(x, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
-        x.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
-                                    ctypes.c_uint]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        x.XGetVisualInfo.restype = ctypes.POINTER(_VisualInfo)
-        x.XGetVisualInfo.argtypes = [ctypes.c_void_p, ctypes.c_long,
-                                     ctypes.POINTER(_VisualInfo), ctypes.POINTER(ctypes.c_int)]
-        x.XCreateColormap.restype = ctypes.c_ulong
-        x.XCreateColormap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p,
-                                      ctypes.c_int]
-        x.XCreateWindow.restype = ctypes.c_ulong
-        x.XCreateWindow.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-            ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_uint, ctypes.c_void_p,
-            ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
-        x.XFree.argtypes = [ctypes.c_void_p]
-        self.x = x
 
 
 class HostWindow:
@@ -81,10 +28,8 @@ class HostWindow:
     def __init__(self, display, width, height, title, visual=None):
         """visual: a visual id for the window (with a colormap of its own), or
         None for the screen's default visual."""
-        self._lib = _Xlib().x
-        self._dpy = self._lib.XOpenDisplay(display.encode())
-        if not self._dpy:
-            raise RuntimeError(f"cannot open display {display}")
+        self._lib = xlib.library()
+        self._dpy = xlib.open_display(display)
         root = self._lib.XDefaultRootWindow(self._dpy)
         r, g, b = BACKGROUND
         pixel = (r << 16) | (g << 8) | b
@@ -92,19 +37,16 @@ class HostWindow:
             self.wid = self._lib.XCreateSimpleWindow(self._dpy, root, 0, 0, width, height, 0,
                                                      0, pixel)
         else:
-            want = _VisualInfo(visualid=visual)
-            count = ctypes.c_int()
-            info = self._lib.XGetVisualInfo(self._dpy, VISUAL_ID_MASK, ctypes.byref(want),
-                                            ctypes.byref(count))
-            if not info or count.value < 1:
+            info = xlib.visual_info(self._dpy, visual)
+            if info is None:
                 raise RuntimeError(f"no visual {visual:#x} on {display}")
-            attributes = _WindowAttributes(
+            attributes = xlib.SetWindowAttributes(
                 background_pixel=pixel, border_pixel=0,
-                colormap=self._lib.XCreateColormap(self._dpy, root, info[0].visual, 0))
+                colormap=self._lib.XCreateColormap(self._dpy, root, info.visual, 0))
             self.wid = self._lib.XCreateWindow(
-                self._dpy, root, 0, 0, width, height, 0, info[0].depth, 1, info[0].visual,
-                CW_BACK_PIXEL | CW_BORDER_PIXEL | CW_COLORMAP, ctypes.byref(attributes))
-            self._lib.XFree(info)
+                self._dpy, root, 0, 0, width, height, 0, info.depth, 1, info.visual,
+                xlib.CW_BACK_PIXEL | xlib.CW_BORDER_PIXEL | xlib.CW_COLORMAP,
+                ctypes.byref(attributes))
         self._lib.XStoreName(self._dpy, self.wid, title.encode())
         self._lib.XMapWindow(self._dpy, self.wid)
         self._lib.XSync(self._dpy, 0)
@@ -129,16 +71,10 @@ class HostWindow:
             self.alive = False
 
 
-def _visual_layout(lib, dpy, visual):
+def _visual_layout(dpy, visual):
     """(class, red mask) of a visual."""
-    want = _VisualInfo(visualid=visual)
-    count = ctypes.c_int()
-    info = lib.XGetVisualInfo(dpy, VISUAL_ID_MASK, ctypes.byref(want), ctypes.byref(count))
-    if not info:
-        return None
-    found = info[0].c_class, info[0].red_mask
-    lib.XFree(info)
-    return found
+    info = xlib.visual_info(dpy, visual)
+    return None if info is None else (info.c_class, info.red_mask)
 
 
 def gl_visuals(display):
@@ -148,7 +84,7 @@ def gl_visuals(display):
     with red in the high byte: in the others (Debian 13's Xvfb has some),
     Mesa's software rasteriser draws red as blue and blue as red, which is the
     driver's business and would hide the scene's colours from the checks."""
-    lib = _Xlib().x
+    lib = xlib.library()
     gl = ctypes.CDLL(ctypes.util.find_library("GL") or "libGL.so.1")
     gl.glXChooseFBConfig.restype = ctypes.POINTER(ctypes.c_void_p)
     gl.glXChooseFBConfig.argtypes = [ctypes.c_void_p, ctypes.c_int,
@@ -170,7 +106,7 @@ def gl_visuals(display):
             gl.glXGetFBConfigAttrib(dpy, configs[i], glx_visual_id, ctypes.byref(visual))
             gl.glXGetFBConfigAttrib(dpy, configs[i], glx_buffer_size, ctypes.byref(size))
             if (visual.value and size.value == 24 and visual.value not in found and
-                    _visual_layout(lib, dpy, visual.value) == (TRUE_COLOR, RED_HIGH)):
+                    _visual_layout(dpy, visual.value) == (xlib.TRUE_COLOR, RED_HIGH)):
                 found.append(visual.value)
         if configs:
             lib.XFree(configs)

@@ -6,12 +6,11 @@ private Xvfb (FirefoxFrameTest). Rasterisers differ along edges, so a few
 pixels may differ; no more than 0.1 % of them by more than 2 levels."""
 
 import os
-import tempfile
 import unittest
 
 from tests.web import web_config
+from tests.web.base import BrowserTestCase
 from tools.image import Image
-from tools.webpage import WebSession
 from tools.xsession import XSession
 
 MAX_SHARE = 0.001  # of the frame's pixels
@@ -40,17 +39,12 @@ def differing(a, b):
     return count
 
 
-class FrameTest(unittest.TestCase):
-    BROWSER = "chromium"
-
+class FrameTest(BrowserTestCase):
     def setUp(self):
-        tmp = tempfile.TemporaryDirectory()
-        self.addCleanup(tmp.cleanup)
-        self.tmp = tmp.name
+        self.tmp = self.temp_dir("teatable-frames-")
         self.x = XSession(1920, 1080, wm=False).__enter__()
         self.addCleanup(self.x.close)
-        self.web = WebSession(web_config.test_page(), browser=self.BROWSER).__enter__()
-        self.addCleanup(self.web.close)
+        self.web = self.session()
 
     def native(self, width, height, angle, table_x, table_z, offset):
         out = os.path.join(self.tmp, f"native-{width}x{height}-{angle:g}.ppm")
@@ -89,7 +83,7 @@ class FrameTest(unittest.TestCase):
         got = self.browser(page, 3.0, 0.0, 0.0, -1.0)
         share = differing(got, self.native(1280, 720, 6.0, 0.0, 0.0, -1.0)) / (1280 * 720)
         self.assertGreater(share, 10 * MAX_SHARE, "frames 3 degrees apart compare as equal")
-        self.assertEqual(page.errors(), [])
+        self.assert_no_errors(page)
 
     def test_after_a_resize_the_frame_matches_the_native_program_at_the_new_size(self):
         page = self.web.open(1280, 720)
@@ -98,7 +92,7 @@ class FrameTest(unittest.TestCase):
                 page.resize(width, height)
                 page.wait_frames(2)
                 self.check(page, (width, height, 45.0, 0.0, 0.0, -1.0))
-        self.assertEqual(page.errors(), [])
+        self.assert_no_errors(page)
 
 
 class FirefoxFrameTest(FrameTest):

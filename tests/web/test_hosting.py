@@ -7,35 +7,28 @@ violation; without 'wasm-unsafe-eval' it says the site's policy forbids
 WebAssembly."""
 
 import os
-import shutil
-import tempfile
 import unittest
 import urllib.request
 
 from tests.web import web_config
+from tests.web.base import CONTROLLED, FAILED, HEIGHT, WIDTH, BrowserTestCase
 from tests.web.builds import deploy, nginx_config, page_path
 from tools import scene_colours
 from tools.webhost import Nginx
-from tools.webpage import WebSession
 
-WIDTH, HEIGHT = 800, 600
 POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
           "require-trusted-types-for 'script'")
-FAILED = "document.documentElement.dataset.failed != null"
 # Every policy violation the page meets, from before its first script on.
 WATCH_VIOLATIONS = """window.__violations = [];
 document.addEventListener('securitypolicyviolation', (e) =>
     window.__violations.push(e.violatedDirective + ' ' + e.blockedURI));"""
 
 
-class HostingTestCase(unittest.TestCase):
-    BROWSER = "chromium"
-
+class HostingTestCase(BrowserTestCase):
     def host(self, policy=None, without=()):
         """The shipped page on nginx, with packaging/web/nginx-site.conf (its
         policy replaced by `policy` if given), the files `without` left out."""
-        tmp = tempfile.mkdtemp(prefix="teatable-hosting-")
-        self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
+        tmp = self.temp_dir("teatable-hosting-")
         folder = os.path.join(tmp, page_path().strip("/"))
         os.makedirs(folder)
         deploy(web_config.shipped_page(), folder)
@@ -47,8 +40,7 @@ class HostingTestCase(unittest.TestCase):
             config = config.replace(POLICY, policy)
         server = Nginx(config, path=page_path()).__enter__()
         self.addCleanup(server.close)
-        web = WebSession(None, browser=self.BROWSER, server=server).__enter__()
-        self.addCleanup(web.close)
+        web = self.session(server=server)
         return server, web
 
     def open(self, web, **options):
@@ -102,7 +94,7 @@ class StrictPolicyTest(HostingTestCase):
         if self.BROWSER == "chromium":
             self.assertEqual(page.cdp("Page.getInstallabilityErrors")["installabilityErrors"],
                              [])
-        page.wait("navigator.serviceWorker.controller !== null", timeout=60)
+        page.wait(CONTROLLED, timeout=60)
         server.stop()
         page.goto(server.url)
         page.wait_frames(5)

@@ -11,11 +11,9 @@ import time
 import unittest
 
 from tests.web import web_config
-from tests.web.web_config import ANGLE, ANIMATE, TABLE_X, TABLE_Z, VIEW_OFFSET, get, heard
+from tests.web.base import HEIGHT, WIDTH, BrowserTestCase
+from tests.web.web_config import ANGLE, ANIMATE, TABLE_X, TABLE_Z, VIEW_OFFSET, get
 from tools import program, scene_colours
-from tools.webpage import WebSession
-
-WIDTH, HEIGHT = 800, 600
 
 # Sets the angle (field 0) to %r, then collects it every 2 ms for %d ms in the
 # page: the distinct values in order. Set and first sample in one task, so no
@@ -37,13 +35,11 @@ def advance(a, b):
     return (b - a) % 360.0
 
 
-class WebTestCase(unittest.TestCase):
+class WebTestCase(BrowserTestCase):
     FOLDER = staticmethod(web_config.test_page)
-    BROWSER = "chromium"
 
     def setUp(self):
-        self.web = WebSession(self.FOLDER(), browser=self.BROWSER).__enter__()
-        self.addCleanup(self.web.close)
+        self.web = self.session(self.FOLDER())
         self.page = None
         self.addCleanup(lambda: self.page and self.assert_no_errors(self.page))
 
@@ -52,17 +48,6 @@ class WebTestCase(unittest.TestCase):
         each for errors itself; the last one is checked when the test ends."""
         self.page = self.web.open(width, height)
         return self.page
-
-    def assert_no_errors(self, page):
-        self.assertEqual(page.errors(), [], "console errors on the page")
-
-    def assert_heard(self, page, x, y):
-        self.assertEqual(heard(page, x, y), [x, y], "the program's last pointer position")
-
-    def assert_still_running(self, page, what):
-        time.sleep(0.3)
-        self.assertIsNone(page.ended(), f"{what} ended the program")
-        page.wait_frames(3)  # and it still draws
 
 
 class StartTest(WebTestCase):

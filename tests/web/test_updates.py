@@ -19,13 +19,11 @@ import time
 import unittest
 
 from tests.web import web_config
+from tests.web.base import CONTROLLED, HEIGHT, WIDTH, BrowserTestCase
 from tests.web.builds import PARTS, SEEN, Builds, deploy, nginx_config, page_path
-from tools import program
 from tools.webhost import Nginx, PlainServer
-from tools.webpage import WebSession
 from tools.xsession import SessionError, wait_for
 
-WIDTH, HEIGHT = 800, 600
 VISIT_S = 10.0
 DRAWN = "window.__teatableFrames > 2"
 
@@ -39,9 +37,6 @@ INSTALLED = """navigator.serviceWorker.getRegistration().then((r) => !!r &&
 IN_CHARGE = """navigator.serviceWorker.getRegistration({folder!r}).then((r) => !!r && !r.waiting &&
     !!r.active && r.active.state == 'activated' && r.active.scriptURL.endsWith({address!r}))"""
 
-# The service worker controls the page.
-CONTROLLED = "navigator.serviceWorker.controller !== null"
-
 
 def worker_address(build):
     """The address of its service worker that a build's page names (sw.js
@@ -52,14 +47,10 @@ def worker_address(build):
     return found.group(1) if found else "sw.js"
 
 
-class UpdateTestCase(unittest.TestCase):
-    BROWSER = "chromium"
-
+class UpdateTestCase(BrowserTestCase):
     def setUp(self):
-        tmp = tempfile.mkdtemp(prefix="teatable-updates-")
-        self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
-        self.tmp = tmp
-        self.site = os.path.join(tmp, "site")
+        self.tmp = self.temp_dir("teatable-updates-")
+        self.site = os.path.join(self.tmp, "site")
         os.makedirs(self.site)
         self.stamp = int(time.time())
 
@@ -67,11 +58,6 @@ class UpdateTestCase(unittest.TestCase):
         server.start()
         self.addCleanup(server.close)
         return server
-
-    def session(self, server):
-        web = WebSession(None, browser=self.BROWSER, server=server).__enter__()
-        self.addCleanup(web.close)
-        return web
 
     def deploy(self, build, folder):
         # Each deploy a little later than the one before, as real ones are:
@@ -95,9 +81,6 @@ class UpdateTestCase(unittest.TestCase):
                 raise
         return wait_for(ask, 10, "which build of each part the page has")
 
-    def assert_quiet(self, page):
-        self.assertEqual(page.errors(), [], "console errors on the page")
-
 
 class DeployTest(UpdateTestCase):
     """A visitor's first visit, then each part changed in a new build,
@@ -115,7 +98,7 @@ class DeployTest(UpdateTestCase):
         builds = Builds(os.path.join(self.tmp, "builds"))
         self.deploy(builds.build(), folder)
         server = self.serve(server)
-        web = self.session(server)
+        web = self.session(server=server)
         site = server.url.split("/", 3)
         site = "/".join(site[:3]) + "/"
         url = f"{site}{self.FOLDER}/"
@@ -136,7 +119,7 @@ class DeployTest(UpdateTestCase):
                 page.wait(INSTALLED.format(address=address), timeout=max(left, 0.1))
                 print(f"\n{self.BROWSER}, {part} changed: the new build's worker installed "
                       f"{time.monotonic() - started:.1f} s after the scene showed")
-                self.assert_quiet(page)
+                self.assert_no_errors(page)
                 # Between visits (on a page of the site outside the page's
                 # folder): the new worker takes over once the old one is idle.
                 left_at = time.monotonic()
@@ -150,7 +133,7 @@ class DeployTest(UpdateTestCase):
                     page.goto(url, wait_for=DRAWN)
                     self.assertEqual(self.seen(page), builds.seen, "offline, not the new build")
                     self.assertEqual(page.eval("location.href"), url)
-                    self.assert_quiet(page)
+                    self.assert_no_errors(page)
                 finally:
                     server.start()
 
@@ -178,7 +161,7 @@ class TwoCopiesTest(UpdateTestCase):
             os.makedirs(os.path.join(self.site, name))
             self.deploy(build, os.path.join(self.site, name))
         server = self.serve(PlainServer(self.site))
-        web = self.session(server)
+        web = self.session(server=server)
         page = None
         for name, build in copies.items():
             page = web.open(WIDTH, HEIGHT, url=f"{server.url}{name}/")
@@ -193,7 +176,7 @@ class TwoCopiesTest(UpdateTestCase):
                     (n) => n.includes(navigator.serviceWorker.controller.scriptURL
                         .replace(/sw\\.js\\?.*$/, ''))))""")
                 self.assertEqual(len(kept), 1, f"not one cache of its own: {kept}")
-                self.assert_quiet(page)
+                self.assert_no_errors(page)
 
 
 class FirefoxDeployTest(DeployTest):

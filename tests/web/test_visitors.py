@@ -9,18 +9,14 @@ the Firefox... classes run cases in Firefox ESR too."""
 import os
 import shutil
 import struct
-import tempfile
 import time
 import unittest
 
 from tests.web import web_config
-from tests.web.web_config import (ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, VIEW_OFFSET, get,
-                                   heard)
+from tests.web.base import CONTROLLED, FAILED, HEIGHT, WIDTH, BrowserTestCase
+from tests.web.web_config import ANGLE, ANIMATE, MOUSE_X, MOUSE_Y, TABLE_X, VIEW_OFFSET, get
 from tools import program
-from tools.webpage import WebSession
 
-WIDTH, HEIGHT = 800, 600
-FAILED = "document.documentElement.dataset.failed != null"
 RELOADED = "window.__teatableMarker === undefined && window.__teatableFrames > 2"
 
 # (name, CSS width, height, device scale): phones and a tablet, as emulated.
@@ -31,30 +27,16 @@ DEVICES = [
 ]
 
 
-class VisitorTestCase(unittest.TestCase):
-    BROWSER = "chromium"
-
-    def session(self, folder=None, **options):
-        web = WebSession(folder or web_config.test_page(), browser=self.BROWSER,
-                         **options).__enter__()
-        self.addCleanup(web.close)
-        return web
-
-    def assert_no_errors(self, page):
-        self.assertEqual(page.errors(), [], "console errors on the page")
-
-    def assert_running(self, page, what):
-        time.sleep(0.3)
-        self.assertIsNone(page.ended(), f"{what} ended the program")
-        page.wait_frames(3)
+class VisitorTestCase(BrowserTestCase):
+    """The visitor tests open the sessions they need themselves
+    (self.session), some a fresh one for each case of a table."""
 
 
 class StartFailureTest(VisitorTestCase):
     def broken_copy(self, how):
         """A copy of the shipped page, broken: "no script" (teatable.js does
         not load) or "bad wasm" (its WebAssembly does not compile)."""
-        tmp = tempfile.mkdtemp(prefix="teatable-broken-")
-        self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
+        tmp = self.temp_dir("teatable-broken-")
         folder = os.path.join(tmp, "web")
         shutil.copytree(web_config.shipped_page(), folder)
         script = os.path.join(folder, "teatable.js")
@@ -106,7 +88,56 @@ class StartFailureTest(VisitorTestCase):
                 web.close()
 
 
-class PointerBeforeFullScreenTest(VisitorTestCase):
+class FullScreenAgainCases:
+    """The tests of full screen entered again and of a move ahead of the
+    resize event, for PointerBeforeFullScreenTest in Chromium and
+    FirefoxPointerBeforeFullScreenTest alike."""
+
+    def test_each_time_in_full_screen_starts_the_rule_afresh(self):
+        """In full screen, out of it (the pointer moving far meanwhile) and in again:
+        the first move back in full screen only records, the next jump ends it."""
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        page.enter_full_screen(200, 150)
+        page.move(202, 150)
+        page.move(204, 151)
+        self.assert_heard(page, 204, 151)
+        page.leave_full_screen()
+        for x, y in ((300, 250), (500, 400), (600, 450)):
+            page.move(x, y)
+        page.enter_full_screen(600, 450)
+        page.move(603, 452)  # far from where the program last heard of the pointer
+        self.assert_still_running(page, "the first move in full screen again")
+        self.assert_heard(page, 603, 452)
+        page.move(598, 447)
+        self.assert_still_running(page, "a move of 5 pixels")
+        page.move(598, 440)
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+    def test_a_move_ahead_of_the_resize_event_counts_the_new_size(self):
+        """Firefox may tell the page it is full screen before the window's resize
+        event. Here the canvas is left at a size the window no longer has, as it
+        is until that event: a move then is counted in the window's pixels as they
+        are now, and the next small move is no jump."""
+        web = self.session()
+        page = web.open(WIDTH, HEIGHT)
+        page.enter_full_screen(400, 300)
+        page.move(400, 300)
+        window = page.eval("[innerWidth, innerHeight]")
+        page.eval("Module.canvas.width = 320; Module.canvas.height = 240")
+        page.move(404, 297)
+        self.assert_still_running(page, "a move of 4 pixels before the resize event")
+        self.assert_heard(page, 404, 297)
+        self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"), window)
+        page.move(408, 300)
+        self.assert_still_running(page, "a move of 4 pixels after it")
+        page.move(408, 306)
+        self.assertEqual(page.wait_ended(), 0)
+        self.assert_no_errors(page)
+
+
+class PointerBeforeFullScreenTest(FullScreenAgainCases, VisitorTestCase):
     def test_moves_before_full_screen_do_not_end_it_but_keys_act(self):
         # (case, device scale, moves in CSS pixels)
         cases = [
@@ -120,7 +151,7 @@ class PointerBeforeFullScreenTest(VisitorTestCase):
                 page = web.open(WIDTH, HEIGHT, scale=scale)
                 for x, y in moves:
                     page.move(x, y)
-                self.assert_running(page, case)
+                self.assert_still_running(page, case)
                 self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [0, 0],
                                  "the program heard of the pointer before full screen")
                 page.key("Enter")
@@ -140,67 +171,15 @@ class PointerBeforeFullScreenTest(VisitorTestCase):
                 page.enter_full_screen(300, 200)
                 page.move(301, 200)
                 page.move(302, 201)
-                self.assertEqual(heard(page, 302 * scale, 201 * scale),
-                                 [302 * scale, 201 * scale], "not device pixels")
+                self.assert_heard(page, 302 * scale, 201 * scale, "not device pixels")
                 page.move(302 + step, 201)
                 if ends:
                     self.assertEqual(page.wait_ended(), 0)
                 else:
-                    self.assert_running(page, f"a step of {step} px at {scale}x")
+                    self.assert_still_running(page, f"a step of {step} px at {scale}x")
                     self.assertEqual(get(page, MOUSE_X), (302 + step) * scale)
                 self.assert_no_errors(page)
                 web.close()
-
-
-def each_full_screen_starts_afresh(self):
-    """In full screen, out of it (the pointer moving far meanwhile) and in again:
-    the first move back in full screen only records, the next jump ends it."""
-    web = self.session()
-    page = web.open(WIDTH, HEIGHT)
-    page.enter_full_screen(200, 150)
-    page.move(202, 150)
-    page.move(204, 151)
-    self.assertEqual(heard(page, 204, 151), [204, 151])
-    page.leave_full_screen()
-    for x, y in ((300, 250), (500, 400), (600, 450)):
-        page.move(x, y)
-    page.enter_full_screen(600, 450)
-    page.move(603, 452)  # far from where the program last heard of the pointer
-    self.assert_running(page, "the first move in full screen again")
-    self.assertEqual(heard(page, 603, 452), [603, 452])
-    page.move(598, 447)
-    self.assert_running(page, "a move of 5 pixels")
-    page.move(598, 440)
-    self.assertEqual(page.wait_ended(), 0)
-    self.assert_no_errors(page)
-
-
-def move_ahead_of_the_resize_event(self):
-    """Firefox may tell the page it is full screen before the window's resize
-    event. Here the canvas is left at a size the window no longer has, as it
-    is until that event: a move then is counted in the window's pixels as they
-    are now, and the next small move is no jump."""
-    web = self.session()
-    page = web.open(WIDTH, HEIGHT)
-    page.enter_full_screen(400, 300)
-    page.move(400, 300)
-    window = page.eval("[innerWidth, innerHeight]")
-    page.eval("Module.canvas.width = 320; Module.canvas.height = 240")
-    page.move(404, 297)
-    self.assert_running(page, "a move of 4 pixels before the resize event")
-    self.assertEqual(heard(page, 404, 297), [404, 297])
-    self.assertEqual(page.eval("[Module.canvas.width, Module.canvas.height]"), window)
-    page.move(408, 300)
-    self.assert_running(page, "a move of 4 pixels after it")
-    page.move(408, 306)
-    self.assertEqual(page.wait_ended(), 0)
-    self.assert_no_errors(page)
-
-
-PointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
-    each_full_screen_starts_afresh)
-PointerBeforeFullScreenTest.test_a_move_ahead_of_the_resize_event_counts_the_new_size = (
-    move_ahead_of_the_resize_event)
 
 
 class TouchTest(VisitorTestCase):
@@ -215,9 +194,9 @@ class TouchTest(VisitorTestCase):
                                  [width * scale, height * scale])
                 # Before full screen a swipe is the visitor's, not the program's.
                 page.swipe([(cx - 60 + 20 * i, cy) for i in range(7)])
-                self.assert_running(page, "a swipe before full screen")
+                self.assert_still_running(page, "a swipe before full screen")
                 page.enter_full_screen(cx, cy, tap=True)
-                self.assert_running(page, "the tap")
+                self.assert_still_running(page, "the tap")
                 page.swipe([(cx, cy - 60 + 20 * i) for i in range(7)])
                 self.assertEqual(page.wait_ended(), 0)
                 self.assert_no_errors(page)
@@ -228,7 +207,7 @@ class TouchTest(VisitorTestCase):
         page = web.open(390, 844, scale=1, mobile=True, touch=True)
         page.enter_full_screen(100, 400, tap=True)
         page.swipe([(100, 400 + 4 * i) for i in range(30)])
-        self.assert_running(page, "a finger moving 4 px at a time")
+        self.assert_still_running(page, "a finger moving 4 px at a time")
         self.assertEqual(get(page, MOUSE_Y), 400 + 4 * 29)
         self.assert_no_errors(page)
 
@@ -264,12 +243,12 @@ class PhoneFullScreenTest(VisitorTestCase):
                                    "typeof document.documentElement.webkitRequestFullscreen]"),
                          ["undefined", "function"])
         page.swipe([(195, 300 + 20 * i) for i in range(7)])
-        self.assert_running(page, "a swipe before full screen")
+        self.assert_still_running(page, "a swipe before full screen")
         page.eval("window.__changed = false; document.addEventListener("
                   "'webkitfullscreenchange', () => { window.__changed = true; }, {once: true})")
         page.tap(195, 420)
         page.wait("window.__changed && !!document.webkitFullscreenElement", timeout=10)
-        self.assert_running(page, "the tap")
+        self.assert_still_running(page, "the tap")
         page.swipe([(195, 300 + 20 * i) for i in range(7)])
         self.assertEqual(page.wait_ended(), 0)
         self.assertFalse(page.eval("!!document.webkitFullscreenElement"),
@@ -282,13 +261,13 @@ class PhoneFullScreenTest(VisitorTestCase):
                                    "'webkitRequestFullscreen' in document.documentElement"),
                          False)
         page.swipe([(195, 300 + 20 * i) for i in range(7)])
-        self.assert_running(page, "a swipe before the first tap")
+        self.assert_still_running(page, "a swipe before the first tap")
         self.assertEqual([get(page, MOUSE_X), get(page, MOUSE_Y)], [0, 0])
         page.tap(195, 420)
-        self.assert_running(page, "the first tap")
+        self.assert_still_running(page, "the first tap")
         # A finger creeping does not end it; a swipe does.
         page.swipe([(100, 400 + i) for i in range(40)])
-        self.assert_running(page, "a finger moving 1 px (3 device pixels) at a time")
+        self.assert_still_running(page, "a finger moving 1 px (3 device pixels) at a time")
         self.assertEqual(get(page, MOUSE_Y), (400 + 39) * 3)
         page.swipe([(195, 300 + 20 * i) for i in range(7)])
         self.assertEqual(page.wait_ended(), 0)
@@ -328,7 +307,7 @@ class QuietTest(VisitorTestCase):
     def test_a_normal_visit_prints_nothing_in_the_console(self):
         web = self.session(web_config.shipped_page())
         page = web.open(WIDTH, HEIGHT)
-        page.wait("navigator.serviceWorker.controller !== null", timeout=30)
+        page.wait(CONTROLLED, timeout=30)
         page.goto(web.server.url)  # back again, the service worker in charge
         page.wait_frames(10)
         self.assertEqual(web_config.browser_notes(page.messages()), [])
@@ -384,7 +363,7 @@ class BrowserKeysTest(VisitorTestCase):
                 self.assertTrue(page.eval("__keys[__keys.length - 1][1]"), "not cancelled")
         self.assertEqual([get(page, ANIMATE), get(page, TABLE_X), get(page, VIEW_OFFSET)],
                          [0, -1, -1])  # Enter, Left; a then Z
-        self.assert_running(page, "the browser's keys")
+        self.assert_still_running(page, "the browser's keys")
         self.assert_no_errors(page)
 
     def test_real_reload_keys_reload_the_page_and_character_keys_still_end_it(self):
@@ -437,7 +416,7 @@ class OfflineTest(VisitorTestCase):
         self.assertIn("teatable.js", files)
         web = self.session(folder)
         page = web.open(WIDTH, HEIGHT)
-        page.wait("navigator.serviceWorker.controller !== null", timeout=30)
+        page.wait(CONTROLLED, timeout=30)
         url = web.server.url
         web.server.close()  # offline: nothing answers at the page's address now
         for address in (url, url + "index.html", url + "?from=bookmark"):
@@ -583,9 +562,7 @@ class FirefoxStartFailureTest(VisitorTestCase):
     BROWSER = "firefox"
 
     def test_without_webgl_firefox_shows_the_message(self):
-        web = WebSession(web_config.shipped_page(), browser="firefox",
-                         firefox_prefs={"webgl.disabled": True}).__enter__()
-        self.addCleanup(web.close)
+        web = self.session(web_config.shipped_page(), firefox_prefs={"webgl.disabled": True})
         page = web.open(WIDTH, HEIGHT, wait_for=FAILED)
         self.assertEqual(page.eval("document.documentElement.dataset.failed"), "no-webgl")
         self.assertFalse(page.eval("document.getElementById('no-webgl').hidden"))
@@ -603,7 +580,7 @@ class FirefoxBrowserKeysTest(VisitorTestCase):
         BrowserKeysTest.test_real_reload_keys_reload_the_page_and_character_keys_still_end_it)
 
 
-class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
+class FirefoxPointerBeforeFullScreenTest(FullScreenAgainCases, VisitorTestCase):
     BROWSER = "firefox"
 
     def test_moves_before_full_screen_do_not_end_it_but_jumps_in_full_screen_do(self):
@@ -611,18 +588,12 @@ class FirefoxPointerBeforeFullScreenTest(VisitorTestCase):
         page = web.open(WIDTH, HEIGHT)
         for x, y in [(10, 10), (790, 590), (100 + 6, 100), (100 + 12, 100)]:
             page.move(x, y)
-        self.assert_running(page, "moves before full screen")
+        self.assert_still_running(page, "moves before full screen")
         page.enter_full_screen(400, 300)
         page.move(403, 300)
         page.move(410, 300)
         self.assertEqual(page.wait_ended(), 0)
         self.assert_no_errors(page)
-
-
-FirefoxPointerBeforeFullScreenTest.test_each_time_in_full_screen_starts_the_rule_afresh = (
-    each_full_screen_starts_afresh)
-FirefoxPointerBeforeFullScreenTest.test_a_move_ahead_of_the_resize_event_counts_the_new_size = (
-    move_ahead_of_the_resize_event)
 
 
 class FirefoxOfflineTest(OfflineTest):
