@@ -34,15 +34,51 @@ def end(proc, group=False, timeout=5.0):
         pass
 
 
+def kill(proc, group=False, timeout=5.0):
+    """Ends proc, and with group=True its whole group, at once (SIGKILL): for
+    a process whose state is thrown away with it (a browser on a throwaway
+    profile), which a SIGTERM would only make spend seconds saving. proc is
+    reaped."""
+    if proc is None:
+        return
+    try:
+        if group:
+            os.killpg(proc.pid, signal.SIGKILL)
+        else:
+            proc.kill()
+    except ProcessLookupError:
+        pass
+    deadline = time.monotonic() + timeout
+    while _running(proc, group) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        pass
+
+
 def _running(proc, group):
-    """Whether proc, or with group any process of its group, is still there.
-    proc is reaped once it has ended: a zombie still counts in its group."""
+    """Whether proc, or with group any process of its group, is still running.
+    proc is reaped once it has ended. The group's other members that have
+    ended are zombies until the init process reaps them, which may take a
+    second or more: they hold nothing but their pid, and do not count."""
     if proc.poll() is None:
         return True
-    if not group:
-        return False
-    try:
-        os.killpg(proc.pid, 0)
-    except ProcessLookupError:
-        return False
-    return True
+    return group and _group_running(proc.pid)
+
+
+def _group_running(pgid):
+    """Whether a process of group pgid is there and not a zombie (/proc)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:  # gone meanwhile
+            continue
+        # pid (comm) state ppid pgrp ...: comm may hold spaces and parentheses.
+        state, _, pgrp = stat[stat.rindex(")") + 2:].split()[:3]
+        if int(pgrp) == pgid and state not in "ZX":
+            return True
+    return False

@@ -119,7 +119,9 @@ class _Browser:
     x = proc = profile = None
 
     def close(self):
-        processes.end(self.proc, group=True)
+        # The profile is deleted next: nothing of the browser's is worth the
+        # seconds a SIGTERM gives it to save (Firefox takes five).
+        processes.kill(self.proc, group=True)
         self.proc = None
         if self.x is not None:
             self.x.close()
