@@ -10,8 +10,15 @@
 // whatever the host's cache headers say.
 //
 // - The page itself (a navigation) comes from the network first and from the
-//   cache only when the network fails: a visitor who comes back gets the
-//   newest page, which asks for its own build's files.
+//   cache when the network fails, or gives no answer within NETWORK_WAIT_MS:
+//   a visitor who comes back gets the newest page, which asks for its own
+//   build's files, and on a network that takes the request and never answers
+//   (a captive portal, a dead link that does not fail) sees the kept page
+//   within seconds instead of nothing until the browser gives up. With no
+//   kept page the network's answer is awaited however long it takes. A late
+//   answer still reaches the browser's HTTP cache; the worker's cache keeps
+//   its own build's page, whose files it holds (a newer page put there would
+//   ask, offline, for files it has not).
 // - This build's files come from its cache first: the addresses change with
 //   the content, so what is kept is never out of date. A file asked for by
 //   its name alone comes from the network, and offline from the cache. The
@@ -29,6 +36,7 @@ const BUILD = '@BUILD@';
 const FILES = [@FILES@];
 const PREFIX = 'teatable ' + self.registration.scope + ' ';
 const CACHE = PREFIX + VERSION + ' ' + BUILD;
+const NETWORK_WAIT_MS = 4000;
 
 function fresh(url) {
   return new Request(url, {cache: 'reload', credentials: 'same-origin'});
@@ -62,12 +70,30 @@ self.addEventListener('fetch', function(event) {
   var request = event.request;
   if (request.method != 'GET') return;
   if (request.mode == 'navigate') {
-    event.respondWith(fetch(new Request(request, {cache: 'reload'})).catch(function(error) {
-      return caches.open(CACHE).then(function(cache) {
-        return cache.match('./');
-      }).then(function(page) {
-        if (page) return page;
-        throw error;
+    event.respondWith(new Promise(function(resolve, reject) {
+      function kept() {
+        return caches.open(CACHE).then(function(cache) {
+          return cache.match('./');
+        });
+      }
+      // Whichever comes first: the network's answer, or past the wait the
+      // kept page; a promise settles once, so the later one is dropped.
+      var waited = setTimeout(function() {
+        kept().then(function(page) {
+          if (page) resolve(page);
+        }, function() {});
+      }, NETWORK_WAIT_MS);
+      fetch(new Request(request, {cache: 'reload'})).then(function(response) {
+        clearTimeout(waited);
+        resolve(response);
+      }, function(error) {
+        clearTimeout(waited);
+        kept().then(function(page) {
+          if (page) resolve(page);
+          else reject(error);
+        }, function() {
+          reject(error);
+        });
       });
     }));
     return;

@@ -8,7 +8,9 @@ the Firefox... classes run cases in Firefox ESR too."""
 
 import os
 import shutil
+import socket
 import struct
+import threading
 import time
 import unittest
 
@@ -25,6 +27,36 @@ DEVICES = [
     ("phone, landscape", 844, 390, 3),
     ("tablet, portrait", 820, 1180, 2),
 ]
+
+
+class SilentHost:
+    """A host on 127.0.0.1:port that takes every connection and never
+    answers, as a captive portal or a dead link that does not fail."""
+
+    def __init__(self, port):
+        self.sock = socket.socket()
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", port))
+        self.sock.listen(16)
+        self.sock.settimeout(0.1)
+        self.taken = []
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self._take)
+        self.thread.start()
+
+    def _take(self):
+        while not self.stopped.is_set():
+            try:
+                self.taken.append(self.sock.accept()[0])
+            except socket.timeout:
+                pass
+
+    def close(self):
+        self.stopped.set()
+        self.thread.join()
+        for conn in self.taken:
+            conn.close()
+        self.sock.close()
 
 
 class VisitorTestCase(BrowserTestCase):
@@ -445,6 +477,27 @@ class OfflineTest(VisitorTestCase):
                 self.assertEqual(len(kept), 1, "not one cache of the page's files")
                 self.assertEqual(dict(zip(files, kept[0])), {f: True for f in files})
                 self.assert_no_errors(page)
+
+
+    def test_a_host_that_never_answers_gives_the_kept_page_within_seconds(self):
+        web = self.session(web_config.shipped_page())
+        page = web.open(WIDTH, HEIGHT)
+        page.wait(CONTROLLED, timeout=30)
+        url = web.server.url
+        web.server.close()
+        host = SilentHost(int(url.rstrip("/").rsplit(":", 1)[1]))
+        self.addCleanup(host.close)
+        start = time.monotonic()
+        # The browser alone would wait minutes (the driver gives up at 30 s);
+        # the worker waits 4 s for the network.
+        page.goto(url)
+        took = time.monotonic() - start
+        print(f"the kept page drew {took:.1f} s after the navigation began", flush=True)
+        self.assertLess(took, 20)
+        self.assertTrue(host.taken, "the page was not asked of the host first")
+        page.wait_frames(5)
+        self.assertIsNone(page.eval("document.documentElement.dataset.failed ?? null"))
+        self.assert_no_errors(page)
 
 
 class ManifestTest(VisitorTestCase):
