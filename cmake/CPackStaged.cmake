@@ -11,6 +11,16 @@
 #   file system lists a folder, which differs from one file system to another
 #   (ext4 lists by a hash of the names with a seed of each file system's own,
 #   tmpfs by the time a file was made).
+# - the programs are signed first when a certificate is given
+#   (cmake/PackagingWindows.cmake), so that both packages hold signed ones.
+if(CPACK_TEATABLE_SIGN)
+    file(GLOB_RECURSE programs LIST_DIRECTORIES false
+        "${CPACK_TEMPORARY_DIRECTORY}/*.exe" "${CPACK_TEMPORARY_DIRECTORY}/*.scr")
+    if(programs)
+        execute_process(COMMAND ${CPACK_TEATABLE_SIGN} ${programs} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+endif()
+
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
     execute_process(

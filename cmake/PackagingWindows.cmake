@@ -39,7 +39,14 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # SOURCE_DATE_EPOCH before makensis takes it in (ReserveFile keeps its date;
 # makensis runs in that page's folder). The program's files are dated by
 # cmake/CPackStaged.cmake.
+# Given a code-signing certificate and key (TEATABLE_AUTHENTICODE_CERT and
+# _KEY at packing time), tools/authenticode.py signs the programs as they are
+# staged (cmake/CPackStaged.cmake), the uninstaller before makensis puts it in
+# the installer, and the installer; without them it signs nothing.
+set(CPACK_TEATABLE_SIGN python3 "${PROJECT_SOURCE_DIR}/tools/authenticode.py" sign)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!uninstfinalize 'python3 \"${PROJECT_SOURCE_DIR}/tools/authenticode.py\" sign \"%1\"' = 0
+!finalize 'python3 \"${PROJECT_SOURCE_DIR}/tools/authenticode.py\" sign \"%1\"' = 0
 !system 'test -z \"$SOURCE_DATE_EPOCH\" || touch --date=\"@$SOURCE_DATE_EPOCH\" NSIS.InstallOptions.ini'
 VIProductVersion ${PROJECT_VERSION}.0
 VIFileVersion ${PROJECT_VERSION}.0

@@ -39,7 +39,11 @@ WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xd
 # and their installer (scripts/package-windows).
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev)
-WINDOWS_PACK_PACKAGES=(nsis fakeroot)
+WINDOWS_PACK_PACKAGES=(nsis fakeroot osslsigncode)
+# Signing a release (scripts/release, with the keys given) and checking
+# signatures in the tests, as a user would: OpenPGP with gpg and sqv.
+SIGN_PACKAGES=(gnupg osslsigncode openssl)
+SIGN_TEST_PACKAGES=("${SIGN_PACKAGES[@]}" sqv)
 # Packing: CPack's Debian generator looks at each file with `file` before
 # dpkg-shlibdeps; fakeroot packs as root where the build is not run as root.
 PACK_PACKAGES=(dpkg-dev binutils gzip file fakeroot)
@@ -178,6 +182,49 @@ need_release_tools() {
     need_packages "${pkgs[@]}" "$@"
 }
 
+# release_signing: what a release signs, said in one line, from the variables
+# that give the keys (scripts/release); fails, saying why, on a certificate
+# given without its key or the other way round, or on a GnuPG key that the
+# caller's GnuPG home does not hold, so that a release stops before it builds.
+release_signing() {
+    local what=() file
+    if [ -n "${TEATABLE_AUTHENTICODE_CERT:-}${TEATABLE_AUTHENTICODE_KEY:-}" ]; then
+        if [ -z "${TEATABLE_AUTHENTICODE_CERT:-}" ] || [ -z "${TEATABLE_AUTHENTICODE_KEY:-}" ]; then
+            log "TEATABLE_AUTHENTICODE_CERT and TEATABLE_AUTHENTICODE_KEY go together: set both, or neither"
+            return 1
+        fi
+        for file in "$TEATABLE_AUTHENTICODE_CERT" "$TEATABLE_AUTHENTICODE_KEY"; do
+            [ -f "$file" ] || { log "no such file: $file"; return 1; }
+        done
+        need_packages osslsigncode >&2
+        what+=("the Windows programs, uninstaller and installer (Authenticode)")
+    fi
+    if [ -n "${TEATABLE_GPG_KEY:-}" ]; then
+        need_packages gnupg >&2
+        gpg --batch --list-secret-keys -- "$TEATABLE_GPG_KEY" >/dev/null 2>&1 ||
+            { log "TEATABLE_GPG_KEY: no secret key $TEATABLE_GPG_KEY in the GnuPG home"; return 1; }
+        what+=("SHA256SUMS (OpenPGP, SHA256SUMS.gpg)")
+    fi
+    if [ ${#what[@]} -eq 0 ]; then
+        echo "signed nothing: no TEATABLE_AUTHENTICODE_CERT and _KEY, no TEATABLE_GPG_KEY"
+        return
+    fi
+    local line="" part
+    for part in "${what[@]}"; do
+        line+="${line:+; }$part"
+    done
+    echo "signed: $line"
+}
+
+# sign_detached KEY FILE: FILE.gpg, a detached OpenPGP signature of FILE by
+# KEY (of the caller's GnuPG home), by SHA-512, which gpg --verify and sqv
+# check.
+sign_detached() {
+    rm -f -- "$2.gpg"
+    gpg --batch --yes --local-user "$1" --digest-algo SHA512 --detach-sign --output "$2.gpg" \
+        -- "$2"
+}
+
 # release_tools_packages: what need_release_tools installs, one a line.
 release_tools_packages() {
     local arch
@@ -308,7 +355,7 @@ test_packages() {
     printf '%s\n' "${HEADLESS_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" \
         "${REPRODUCIBLE_PACKAGES[@]}" wine wine64 coreutils xserver-xephyr x11-xserver-utils \
         lintian appstream desktop-file-utils man-db dpkg-dev binutils \
-        "${SAVER_TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+        "${SAVER_TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}"
     for arch in "${CROSS_ARCHES[@]}"; do
         cross_test_packages "$arch"
     done

@@ -40,7 +40,7 @@ class ZipTest(unittest.TestCase):
         text = readme.decode("ascii")
         for words in ("Enter", "Arrow keys", "A, Z", "Esc", "mouse move",  # the keys
                       "Install", "System32", "Screen Saver Settings",  # the saver by hand
-                      "not code-signed", version()):
+                      "Digital Signatures", "SmartScreen", version()):
             self.assertIn(words, text)
 
 
