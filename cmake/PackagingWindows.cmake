@@ -48,6 +48,7 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode
 !uninstfinalize 'python3 \"${PROJECT_SOURCE_DIR}/tools/authenticode.py\" sign \"%1\"' = 0
 !finalize 'python3 \"${PROJECT_SOURCE_DIR}/tools/authenticode.py\" sign \"%1\"' = 0
 !system 'test -z \"$SOURCE_DATE_EPOCH\" || touch --date=\"@$SOURCE_DATE_EPOCH\" NSIS.InstallOptions.ini'
+!include WordFunc.nsh
 VIProductVersion ${PROJECT_VERSION}.0
 VIFileVersion ${PROJECT_VERSION}.0
 VIAddVersionKey /LANG=1033 ProductName \"Tea Table\"
@@ -56,11 +57,37 @@ VIAddVersionKey /LANG=1033 FileDescription \"Tea Table installer\"
 VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}
 VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
 VIAddVersionKey /LANG=1033 LegalCopyright \"Copyright 2026 Quarn Software\"")
+# Over an installed version: a newer or the same one (a repair) installs in
+# its place, in the same folder, under the same Apps & features entry; an
+# older one asks first, and refuses when silent (exit status 2).
+# TEATABLE_VERSION is the installer's own (cmake/CPackWindowsOptions.cmake).
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS [=[
+  ReadRegStr $0 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\TeaTable" "DisplayVersion"
+  StrCmp $0 "" teatable_version_ok
+  ${VersionCompare} "${TEATABLE_VERSION}" "$0" $1
+  StrCmp $1 "2" 0 teatable_version_ok
+  MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "Tea Table $0 is installed, which is newer than this installer's ${TEATABLE_VERSION}.$\n$\nReplace it with the older version?" /SD IDNO IDYES teatable_version_ok
+  DetailPrint "Tea Table $0 is installed, newer than ${TEATABLE_VERSION}: nothing changed."
+  SetErrorLevel 2
+  Quit
+  teatable_version_ok:
+]=])
+# The screen saver goes into the system folder. A running one holds its file:
+# Windows then puts the new one in its place when it next starts, and the
+# installer says so (its finish page offers the restart).
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  ClearErrors
   CopyFiles /SILENT "$INSTDIR\teatable.scr" "$SYSDIR\teatable.scr"
+  IfErrors 0 teatable_saver_copied
+    Delete "$SYSDIR\teatable.scr.new"
+    CopyFiles /SILENT "$INSTDIR\teatable.scr" "$SYSDIR\teatable.scr.new"
+    Rename /REBOOTOK "$SYSDIR\teatable.scr.new" "$SYSDIR\teatable.scr"
+    DetailPrint "The screen saver is running: its new version takes its place when Windows next starts."
+    MessageBox MB_OK|MB_ICONINFORMATION "The Tea Table screen saver is running, so its new version takes its place when Windows next starts. Until then the one that runs now stays." /SD IDOK
+  teatable_saver_copied:
 ]=])
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  Delete "$SYSDIR\teatable.scr"
+  Delete /REBOOTOK "$SYSDIR\teatable.scr"
 ]=])
 
 include(CPack)

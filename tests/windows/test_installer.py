@@ -4,8 +4,6 @@ installed piece in place, the installed program drawing the scene and ending
 with 0, then a silent uninstall that leaves nothing behind."""
 
 import os
-import shutil
-import subprocess
 import time
 import unittest
 import zipfile
@@ -48,12 +46,7 @@ class InstallerTest(unittest.TestCase):
     """One sequence: install, look, run, uninstall, look again."""
 
     def setUp(self):
-        # A fresh prefix: nothing left from an earlier run can pass for an
-        # installed piece, and nothing installed here outlives the test.
-        shutil.rmtree(wine_env.env()["WINEPREFIX"], ignore_errors=True)
-        wine_env.make_prefix()
-        self.addCleanup(shutil.rmtree, wine_env.env()["WINEPREFIX"], True)
-        drive = os.path.join(wine_env.env()["WINEPREFIX"], "drive_c")
+        drive = wine_env.fresh_prefix(self)
         self.files = {
             "program": os.path.join(drive, "Program Files", program.NAME, "teatable.exe"),
             "screen saver": os.path.join(drive, "windows", "system32", "teatable.scr"),
@@ -63,20 +56,6 @@ class InstallerTest(unittest.TestCase):
         }
         self.install_dir = os.path.dirname(self.files["program"])
         self.menu_dir = os.path.dirname(self.files["Start-menu shortcut"])
-
-    def registry(self, key):
-        """{name: data} of a key's values in the 64-bit view; None without the key."""
-        res = subprocess.run([wine_env.wine(), "reg", "query", key, "/reg:64"],
-                             env=dict(os.environ, **wine_env.env()), capture_output=True,
-                             text=True, timeout=60, stdin=subprocess.DEVNULL)
-        if res.returncode != 0:
-            return None
-        values = {}
-        for line in res.stdout.splitlines():
-            parts = line.strip().split(None, 2)
-            if len(parts) == 3 and parts[1].startswith("REG_"):
-                values[parts[0]] = parts[2]
-        return values
 
     def run_silently(self, x, argv):
         proc = wine_env.start(x, argv)
@@ -93,7 +72,7 @@ class InstallerTest(unittest.TestCase):
                                      (self.files["screen saver"], "TEATABLE_WINDOWS_SCR")):
                 with open(installed, "rb") as a, open(setting(built), "rb") as b:
                     self.assertEqual(a.read(), b.read(), f"{installed} is not the build's")
-            entry = self.registry(UNINSTALL_KEY)
+            entry = wine_env.registry(UNINSTALL_KEY)
             self.assertIsNotNone(entry, "no uninstall entry")
             want = {"DisplayName": program.NAME, "DisplayVersion": version(),
                     "Publisher": VENDOR,
@@ -118,7 +97,7 @@ class InstallerTest(unittest.TestCase):
                     if os.path.exists(path)]
             self.assertEqual(left, [], "left behind by the uninstall")
             for key in (UNINSTALL_KEY, SETTINGS_KEY):
-                self.assertIsNone(self.registry(key), f"{key} left behind")
+                self.assertIsNone(wine_env.registry(key), f"{key} left behind")
 
 
 if __name__ == "__main__":

@@ -171,10 +171,7 @@ class SignedPackagesTest(unittest.TestCase):
 class SignedInstallerTest(unittest.TestCase):
     def test_every_program_it_installs_is_signed_the_uninstaller_too(self):
         _, keys, packings = signed_release()
-        shutil.rmtree(wine_env.env()["WINEPREFIX"], ignore_errors=True)
-        wine_env.make_prefix()
-        self.addCleanup(shutil.rmtree, wine_env.env()["WINEPREFIX"], True)
-        drive = os.path.join(wine_env.env()["WINEPREFIX"], "drive_c")
+        drive = wine_env.fresh_prefix(self)
         installed = {
             "teatable.exe": os.path.join(drive, "Program Files", program.NAME, "teatable.exe"),
             "Uninstall.exe": os.path.join(drive, "Program Files", program.NAME, "Uninstall.exe"),

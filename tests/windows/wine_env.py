@@ -4,6 +4,7 @@ Wine in a private X session."""
 
 import contextlib
 import os
+import shutil
 import subprocess
 import time
 
@@ -73,6 +74,23 @@ def run(x, argv, timeout=60):
     return res.returncode, res.stdout
 
 
+def registry(key):
+    """{name: data} of a registry key's values in the 64-bit view; None
+    without the key. (REG_MULTI_SZ data comes as reg prints it, the strings
+    joined by \\0.)"""
+    res = subprocess.run([wine(), "reg", "query", key, "/reg:64"],
+                         env=dict(os.environ, **env()), capture_output=True,
+                         text=True, timeout=60, stdin=subprocess.DEVNULL)
+    if res.returncode != 0:
+        return None
+    values = {}
+    for line in res.stdout.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_"):
+            values[parts[0]] = parts[2] if len(parts) == 3 else ""
+    return values
+
+
 def make_prefix():
     """Creates the prefix once (wineboot -i); returns the seconds it took, or
     None when it already existed."""
@@ -87,6 +105,17 @@ def make_prefix():
         if status != 0:
             raise RuntimeError(f"wineboot -i ended with {status}")
     return time.monotonic() - started
+
+
+def fresh_prefix(test):
+    """A fresh prefix for test (a TestCase), removed when it ends: nothing
+    left from an earlier run can pass for an installed piece, and nothing
+    installed outlives the test. Returns its drive_c folder."""
+    prefix = env()["WINEPREFIX"]
+    shutil.rmtree(prefix, ignore_errors=True)
+    make_prefix()
+    test.addCleanup(shutil.rmtree, prefix, True)
+    return os.path.join(prefix, "drive_c")
 
 
 if __name__ == "__main__":
