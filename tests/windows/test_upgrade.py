@@ -1,8 +1,9 @@
-"""The installer over an installed version, under Wine, each case in a fresh
-prefix: a newer one replaces the older in place (one Apps & features entry,
-the user's saver settings and chosen saver kept, the running screen saver
-replaced when Windows next starts), an older one is refused when silent, the
-same one again repairs, and the uninstaller leaves only the user's settings.
+"""The installer over an installed version, under Wine, as one user's
+sequence in a fresh prefix: the same version again repairs, a newer one
+replaces the older in place (one Apps & features entry, the user's saver
+settings and chosen saver kept, the running screen saver replaced when
+Windows next starts), an older one is refused when silent, and the
+uninstaller leaves only the user's settings.
 
 The newer installer is the Windows build packed again (cpack) under a
 higher version, its programs marked so that they tell apart from the
@@ -115,11 +116,21 @@ class UpgradeTest(unittest.TestCase):
     def newer(self, path):
         return read(path).endswith(MARK)
 
-    def test_a_newer_version_replaces_the_older_in_place_even_while_its_saver_runs(self):
+    def test_repair_upgrade_while_the_saver_runs_downgrade_refused_uninstall(self):
+        # One user's sequence in one prefix, each step checked before the next.
         newer = newer_installer()
         with wine_env.desktop() as x:
             self.install(x, self.older)
-            # The user's settings and chosen screen saver.
+            # The same version again repairs what was lost.
+            os.remove(self.program)
+            os.remove(self.saver)
+            self.install(x, self.older)
+            self.assertEqual(self.entries(), [setting("TEATABLE_VERSION")])
+            for path, built in ((self.program, "TEATABLE_WINDOWS_EXE"),
+                                (self.saver, "TEATABLE_WINDOWS_SCR")):
+                self.assertEqual(read(path), read(setting(built)), f"{path} not repaired")
+
+            # The user's settings and chosen screen saver, and the saver running.
             for key, name, kind, value in (
                     (SETTINGS_KEY, "TickMilliseconds", "REG_DWORD", "40"),
                     (DESKTOP_KEY, "SCRNSAVE.EXE", "REG_SZ", SAVER)):
@@ -130,6 +141,7 @@ class UpgradeTest(unittest.TestCase):
             saver = wine_env.start(x, [SAVER, "/s"])
             program.wait_shown(x, saver, timeout=INSTALL_TIMEOUT)
 
+            # The newer version in place of the older.
             self.install(x, newer, alone=False)
             self.assertEqual(self.entries(), [newer_version()])
             self.assertTrue(self.newer(self.program), "the program is not the newer one")
@@ -142,13 +154,17 @@ class UpgradeTest(unittest.TestCase):
             self.assertIn("teatable.scr.new", pending)
             x.key("q")
             self.assertEqual(x.wait_exit(saver, EXIT_TIMEOUT), 0)
-
-            # Windows starts again.
-            restart = wine_env.start(x, ["wineboot", "-r"])
+            restart = wine_env.start(x, ["wineboot", "-r"])  # Windows starts again
             self.assertEqual(x.wait_exit(restart, INSTALL_TIMEOUT), 0)
             wine_env.wait_all_ended(INSTALL_TIMEOUT)
             self.assertTrue(self.newer(self.saver), "the saver is not the newer one after a restart")
             self.assertFalse(os.path.exists(self.saver + ".new"))
+
+            # The older installer, silently, over the newer version: refused.
+            self.install(x, self.older, status=2)
+            self.assertEqual(self.entries(), [newer_version()])
+            self.assertTrue(self.newer(self.program), "the newer program was replaced")
+            self.assertTrue(self.newer(self.saver), "the newer saver was replaced")
 
             # Uninstalled, nothing of the program is left but the user's settings.
             self.install(x, INSTALL_DIR + r"\Uninstall.exe")
@@ -157,27 +173,6 @@ class UpgradeTest(unittest.TestCase):
             self.assertEqual(left, [], "left behind by the uninstall")
             self.assertEqual(self.entries(), [])
             self.assertEqual(wine_env.registry(SETTINGS_KEY), kept[SETTINGS_KEY])
-
-    def test_an_older_version_silently_over_a_newer_is_refused(self):
-        newer = newer_installer()
-        with wine_env.desktop() as x:
-            self.install(x, newer)
-            self.install(x, self.older, status=2)
-            self.assertEqual(self.entries(), [newer_version()])
-            self.assertTrue(self.newer(self.program), "the newer program was replaced")
-            self.assertTrue(self.newer(self.saver), "the newer saver was replaced")
-
-    def test_the_same_version_again_repairs(self):
-        with wine_env.desktop() as x:
-            self.install(x, self.older)
-            os.remove(self.program)
-            os.remove(self.saver)
-            self.install(x, self.older)
-            self.assertEqual(self.entries(), [setting("TEATABLE_VERSION")])
-            for path, built in ((self.program, "TEATABLE_WINDOWS_EXE"),
-                                (self.saver, "TEATABLE_WINDOWS_SCR")):
-                with self.subTest(os.path.basename(path)):
-                    self.assertEqual(read(path), read(setting(built)))
 
 
 if __name__ == "__main__":
