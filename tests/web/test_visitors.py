@@ -2,9 +2,10 @@
 a page that cannot start, a phone or tablet (touch), the pointer before and in
 full screen at 100 % and 200 % scale, the keys a browser keeps (real key
 presses in windowed browsers), the page opened from disk, offline after one
-visit and on a host that never answers, the web app manifest, reduced motion, the restart after the end and
-the canvas's accessible name. Chromium headless unless a case says otherwise;
-the Firefox... classes run cases in Firefox ESR too."""
+visit and on a host that never answers, the web app manifest, reduced
+motion, the restart after the end and the canvas's accessible name. Chromium
+headless unless a case says otherwise; the Firefox... classes run cases in
+Firefox ESR too."""
 
 import os
 import shutil
