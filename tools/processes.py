@@ -13,9 +13,23 @@ def end(proc, group=False, timeout=5.0):
     """Ends proc, a Popen, and with group=True every process of its group:
     SIGTERM, then SIGKILL for whatever is still there after timeout seconds.
     proc itself is reaped. Nothing happens to a process that has ended."""
+    _signal_in_turn(proc, group, timeout, (signal.SIGTERM, signal.SIGKILL))
+
+
+def kill(proc, group=False, timeout=5.0):
+    """Ends proc, and with group=True its whole group, at once (SIGKILL): for
+    a process whose state is thrown away with it (a browser on a throwaway
+    profile), which a SIGTERM would only make spend seconds saving. proc is
+    reaped."""
+    _signal_in_turn(proc, group, timeout, (signal.SIGKILL,))
+
+
+def _signal_in_turn(proc, group, timeout, signals):
+    """Sends each signal in turn while proc (or its group) runs, waiting up to
+    timeout seconds after each for it to end; then reaps proc."""
     if proc is None:
         return
-    for sig in (signal.SIGTERM, signal.SIGKILL):
+    for sig in signals:
         if not _running(proc, group):
             break
         try:
@@ -28,29 +42,6 @@ def end(proc, group=False, timeout=5.0):
         deadline = time.monotonic() + timeout
         while _running(proc, group) and time.monotonic() < deadline:
             time.sleep(0.02)
-    try:
-        proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        pass
-
-
-def kill(proc, group=False, timeout=5.0):
-    """Ends proc, and with group=True its whole group, at once (SIGKILL): for
-    a process whose state is thrown away with it (a browser on a throwaway
-    profile), which a SIGTERM would only make spend seconds saving. proc is
-    reaped."""
-    if proc is None:
-        return
-    try:
-        if group:
-            os.killpg(proc.pid, signal.SIGKILL)
-        else:
-            proc.kill()
-    except ProcessLookupError:
-        pass
-    deadline = time.monotonic() + timeout
-    while _running(proc, group) and time.monotonic() < deadline:
-        time.sleep(0.02)
     try:
         proc.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
