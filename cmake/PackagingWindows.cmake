@@ -43,10 +43,11 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # _KEY at packing time), tools/authenticode.py signs the programs as they are
 # staged (cmake/CPackStaged.cmake), the uninstaller before makensis puts it in
 # the installer, and the installer; without them it signs nothing.
-set(CPACK_TEATABLE_SIGN python3 "${PROJECT_SOURCE_DIR}/tools/authenticode.py" sign)
+set(teatable_signer "${PROJECT_SOURCE_DIR}/tools/authenticode.py")
+set(CPACK_TEATABLE_SIGN python3 "${teatable_signer}" sign)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
-!uninstfinalize 'python3 \"${PROJECT_SOURCE_DIR}/tools/authenticode.py\" sign \"%1\"' = 0
-!finalize 'python3 \"${PROJECT_SOURCE_DIR}/tools/authenticode.py\" sign \"%1\"' = 0
+!uninstfinalize 'python3 \"${teatable_signer}\" sign \"%1\"' = 0
+!finalize 'python3 \"${teatable_signer}\" sign \"%1\"' = 0
 !system 'test -z \"$SOURCE_DATE_EPOCH\" || touch --date=\"@$SOURCE_DATE_EPOCH\" NSIS.InstallOptions.ini'
 !include WordFunc.nsh
 VIProductVersion ${PROJECT_VERSION}.0

@@ -40,10 +40,9 @@ WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xd
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev)
 WINDOWS_PACK_PACKAGES=(nsis fakeroot osslsigncode)
-# Signing a release (scripts/release, with the keys given) and checking
-# signatures in the tests, as a user would: OpenPGP with gpg and sqv.
-SIGN_PACKAGES=(gnupg osslsigncode openssl)
-SIGN_TEST_PACKAGES=("${SIGN_PACKAGES[@]}" sqv)
+# Checking signatures in the tests as a user would (osslsigncode, gpg and
+# sqv), with keys made by openssl and gpg.
+SIGN_TEST_PACKAGES=(gnupg osslsigncode openssl sqv)
 # Packing: CPack's Debian generator looks at each file with `file` before
 # dpkg-shlibdeps; fakeroot packs as root where the build is not run as root.
 PACK_PACKAGES=(dpkg-dev binutils gzip file fakeroot)
@@ -196,7 +195,6 @@ release_signing() {
         for file in "$TEATABLE_AUTHENTICODE_CERT" "$TEATABLE_AUTHENTICODE_KEY"; do
             [ -f "$file" ] || { log "no such file: $file"; return 1; }
         done
-        need_packages osslsigncode >&2
         what+=("the Windows programs, uninstaller and installer (Authenticode)")
     fi
     if [ -n "${TEATABLE_GPG_KEY:-}" ]; then
