@@ -40,12 +40,18 @@ WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xd
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev)
 WINDOWS_PACK_PACKAGES=(nsis fakeroot osslsigncode)
-# Checking signatures in the tests as a user would (osslsigncode, gpg and
-# sqv), with keys made by openssl and gpg.
-SIGN_TEST_PACKAGES=(gnupg osslsigncode openssl sqv)
+# Checking signatures in the tests as a user would (osslsigncode, gpg, and
+# gpgv and sqv as Debian 12's and 13's apt do), with keys made by openssl and
+# gpg.
+SIGN_TEST_PACKAGES=(gnupg gpgv osslsigncode openssl sqv)
 # Packing: CPack's Debian generator looks at each file with `file` before
 # dpkg-shlibdeps; fakeroot packs as root where the build is not run as root.
 PACK_PACKAGES=(dpkg-dev binutils gzip file fakeroot)
+# The release's APT repository (tools/apt_repository.py): dpkg-scanpackages
+# writes its indexes, apt-ftparchive its Release file.
+APT_REPOSITORY_PACKAGES=(dpkg-dev apt-utils)
+# Proving it on fresh Debian 12 and 13 roots, made by mmdebstrap.
+APT_TEST_PACKAGES=(mmdebstrap)
 # Checking that two builds are the same bytes (the reproducible label):
 # diffoscope says what differs, faketime moves the second build in time.
 REPRODUCIBLE_PACKAGES=(diffoscope-minimal faketime unzip xz-utils)
@@ -182,9 +188,11 @@ need_release_tools() {
 }
 
 # release_signing: what a release signs, said in one line, from the variables
-# that give the keys (scripts/release); fails, saying why, on a certificate
-# given without its key or the other way round, or on a GnuPG key that the
-# caller's GnuPG home does not hold, so that a release stops before it builds.
+# that give the keys (scripts/release), the APT repository's address
+# (TEATABLE_APT_URL) among them; fails, saying why, on a certificate given
+# without its key or the other way round, on a GnuPG key that the caller's
+# GnuPG home does not hold, or on an address apt cannot use, so that a
+# release stops before it builds.
 release_signing() {
     local what=() file
     if [ -n "${TEATABLE_AUTHENTICODE_CERT:-}${TEATABLE_AUTHENTICODE_KEY:-}" ]; then
@@ -197,20 +205,33 @@ release_signing() {
         done
         what+=("the Windows programs, uninstaller and installer (Authenticode)")
     fi
+    if [ -n "${TEATABLE_APT_URL:-}" ]; then
+        (cd "$TEATABLE_ROOT" && python3 -m tools.apt_repository url "$TEATABLE_APT_URL") \
+            >/dev/null ||
+            { log "TEATABLE_APT_URL: not an address apt can use"; return 1; }
+    fi
     if [ -n "${TEATABLE_GPG_KEY:-}" ]; then
         need_packages gnupg >&2
         gpg --batch --list-secret-keys -- "$TEATABLE_GPG_KEY" >/dev/null 2>&1 ||
             { log "TEATABLE_GPG_KEY: no secret key $TEATABLE_GPG_KEY in the GnuPG home"; return 1; }
         what+=("SHA256SUMS (OpenPGP, SHA256SUMS.gpg)")
+        local apt="the APT repository (InRelease, Release.gpg)"
+        if [ -n "${TEATABLE_APT_URL:-}" ]; then
+            what+=("$apt, with teatable-archive-keyring for $TEATABLE_APT_URL")
+        else
+            what+=("$apt, with no keyring package: no TEATABLE_APT_URL")
+        fi
     fi
+    local unsigned="no TEATABLE_GPG_KEY (SHA256SUMS and the APT repository unsigned, no keyring package)"
     if [ ${#what[@]} -eq 0 ]; then
-        echo "signed nothing: no TEATABLE_AUTHENTICODE_CERT and _KEY, no TEATABLE_GPG_KEY"
+        echo "signed nothing: no TEATABLE_AUTHENTICODE_CERT and _KEY, $unsigned"
         return
     fi
     local line="" part
     for part in "${what[@]}"; do
         line+="${line:+; }$part"
     done
+    [ -n "${TEATABLE_GPG_KEY:-}" ] || line+="; $unsigned"
     echo "signed: $line"
 }
 
@@ -227,7 +248,8 @@ sign_detached() {
 release_tools_packages() {
     local arch
     printf '%s\n' "${BUILD_PACKAGES[@]}" "${PACK_PACKAGES[@]}" "${WINDOWS_BUILD_PACKAGES[@]}" \
-        "${WINDOWS_PACK_PACKAGES[@]}" "${WEB_BUILD_PACKAGES[@]}" tar gzip
+        "${WINDOWS_PACK_PACKAGES[@]}" "${WEB_BUILD_PACKAGES[@]}" "${APT_REPOSITORY_PACKAGES[@]}" \
+        tar gzip
     for arch in "${CROSS_ARCHES[@]}"; do
         cross_packages "$arch"
     done
@@ -353,7 +375,8 @@ test_packages() {
     printf '%s\n' "${HEADLESS_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" \
         "${REPRODUCIBLE_PACKAGES[@]}" wine wine64 coreutils xserver-xephyr x11-xserver-utils \
         lintian appstream desktop-file-utils man-db dpkg-dev binutils \
-        "${SAVER_TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}"
+        "${SAVER_TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}" \
+        "${APT_TEST_PACKAGES[@]}"
     for arch in "${CROSS_ARCHES[@]}"; do
         cross_test_packages "$arch"
     done

@@ -1,8 +1,8 @@
 """What scripts/release signs (scripts/lib/common.sh): the one line it says
 for each set of keys given, the stop before any build on a key half given
-or missing, and SHA256SUMS.gpg, which gpg and sqv accept from the release's
-key alone and refuse with one byte of the sums changed. The keys are a
-throwaway GnuPG home's, made here."""
+or missing or on an address apt cannot use, and SHA256SUMS.gpg, which gpg
+and sqv accept from the release's key alone and refuse with one byte of the
+sums changed. The keys are a throwaway GnuPG home's, made here."""
 
 import os
 import shutil
@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 import unittest
 
+from tests.gnupg import GnuPGHome
 from tools import program
 
 COMMON = os.path.join(program.ROOT, "scripts", "lib", "common.sh")
@@ -22,33 +23,6 @@ def common(function, env, *args):
     return subprocess.run(["bash", "-c", f'source "{COMMON}"; {function} "$@"', "bash", *args],
                           env=env, capture_output=True, text=True, stdin=subprocess.DEVNULL,
                           timeout=120)
-
-
-class GnuPGHome:
-    """A throwaway GnuPG home with one signing key (RSA 3072, no passphrase);
-    its agent is ended with it."""
-
-    def __init__(self, folder, name):
-        self.home = os.path.join(folder, name)
-        os.mkdir(self.home, 0o700)
-        self.env = dict(os.environ, GNUPGHOME=self.home)
-        self.gpg("--quick-gen-key", "--passphrase", "", "--pinentry-mode", "loopback",
-                 f"{name} <{name}@teatable.invalid>", "rsa3072", "sign", "never")
-        self.fingerprint = [line.split(":")[9] for line in self.gpg(
-            "--with-colons", "--list-secret-keys").splitlines() if line.startswith("fpr:")][0]
-        self.keyring = os.path.join(folder, name + ".pgp")
-        with open(self.keyring, "wb") as f:
-            f.write(subprocess.run(["gpg", "--batch", "--export", self.fingerprint],
-                                   env=self.env, check=True, capture_output=True).stdout)
-
-    def gpg(self, *args):
-        return subprocess.run(["gpg", "--batch", *args], env=self.env, check=True,
-                              capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                              timeout=120).stdout
-
-    def close(self):
-        subprocess.run(["gpgconf", "--kill", "all"], env=self.env, capture_output=True,
-                       timeout=60)
 
 
 class ReleaseSigningTest(unittest.TestCase):
@@ -64,21 +38,34 @@ class ReleaseSigningTest(unittest.TestCase):
         for path in (cert, pem_key):
             open(path, "w").close()
         base = {k: v for k, v in self.key.env.items()
-                if not k.startswith(("TEATABLE_AUTHENTICODE_", "TEATABLE_GPG_"))}
+                if not k.startswith(("TEATABLE_AUTHENTICODE_", "TEATABLE_GPG_", "TEATABLE_APT_"))}
         # (case, variables, signs: words of the line, or None when it refuses)
+        url = "https://apt.teatable.example/"
         cases = [
-            ("no key", {}, ["signed nothing"]),
-            ("GnuPG key", {"TEATABLE_GPG_KEY": self.key.fingerprint}, ["SHA256SUMS.gpg"]),
+            ("no key", {}, ["signed nothing", "APT repository unsigned, no keyring package"]),
+            ("GnuPG key", {"TEATABLE_GPG_KEY": self.key.fingerprint},
+             ["SHA256SUMS.gpg", "APT repository (InRelease, Release.gpg)",
+              "no keyring package: no TEATABLE_APT_URL"]),
+            ("GnuPG key and the repository's address",
+             {"TEATABLE_GPG_KEY": self.key.fingerprint, "TEATABLE_APT_URL": url},
+             ["SHA256SUMS.gpg", "APT repository (InRelease, Release.gpg)",
+              f"teatable-archive-keyring for {url}"]),
+            ("the address alone", {"TEATABLE_APT_URL": url},
+             ["signed nothing", "APT repository unsigned, no keyring package"]),
             ("certificate and key", {"TEATABLE_AUTHENTICODE_CERT": cert,
-                                     "TEATABLE_AUTHENTICODE_KEY": pem_key}, ["Authenticode"]),
-            ("all", {"TEATABLE_GPG_KEY": self.key.fingerprint,
+                                     "TEATABLE_AUTHENTICODE_KEY": pem_key},
+             ["Authenticode", "APT repository unsigned, no keyring package"]),
+            ("all", {"TEATABLE_GPG_KEY": self.key.fingerprint, "TEATABLE_APT_URL": url,
                      "TEATABLE_AUTHENTICODE_CERT": cert, "TEATABLE_AUTHENTICODE_KEY": pem_key},
-             ["Authenticode", "SHA256SUMS.gpg"]),
+             ["Authenticode", "SHA256SUMS.gpg", "APT repository (InRelease, Release.gpg)"]),
             ("certificate alone", {"TEATABLE_AUTHENTICODE_CERT": cert}, None),
             ("key alone", {"TEATABLE_AUTHENTICODE_KEY": pem_key}, None),
             ("certificate missing", {"TEATABLE_AUTHENTICODE_CERT": cert + ".gone",
                                      "TEATABLE_AUTHENTICODE_KEY": pem_key}, None),
             ("GnuPG key not in the home", {"TEATABLE_GPG_KEY": "0" * 40}, None),
+            ("an address apt cannot use", {"TEATABLE_GPG_KEY": self.key.fingerprint,
+                                           "TEATABLE_APT_URL": "ftp://apt.teatable.example/"},
+             None),
         ]
         for case, variables, words in cases:
             with self.subTest(case):
