@@ -66,7 +66,30 @@ if(UNIX AND NOT APPLE)
     set(_teatable_src "${PROJECT_SOURCE_DIR}/packaging")
     set(_teatable_out "${PROJECT_BINARY_DIR}/packaging")
     configure_file("${_teatable_src}/teatable.metainfo.xml.in"
-        "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml" @ONLY)
+        "${_teatable_out}/untranslated/${TEATABLE_APP_ID}.metainfo.xml" @ONLY)
+
+    # The translations of po/ (one <language>.po for each of po/LINGUAS)
+    # merged into the desktop entries and the AppStream metadata, as gettext's
+    # msgfmt does it: the metadata by its ITS rules, which msgfmt finds by the
+    # file's name. A change to a catalogue re-runs this.
+    find_program(TEATABLE_MSGFMT msgfmt REQUIRED)
+    set(_teatable_po "${PROJECT_SOURCE_DIR}/po")
+    file(GLOB _teatable_catalogues "${_teatable_po}/*.po")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        "${_teatable_po}/LINGUAS" ${_teatable_catalogues})
+    function(teatable_translated kind template output)
+        get_filename_component(folder "${output}" DIRECTORY)
+        file(MAKE_DIRECTORY "${folder}")
+        execute_process(COMMAND "${TEATABLE_MSGFMT}" --${kind} "--template=${template}"
+            -d "${_teatable_po}" -o "${output}"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endfunction()
+    teatable_translated(xml "${_teatable_out}/untranslated/${TEATABLE_APP_ID}.metainfo.xml"
+        "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml")
+    teatable_translated(desktop "${_teatable_src}/teatable.desktop"
+        "${_teatable_out}/teatable.desktop")
+    teatable_translated(desktop "${_teatable_src}/screensaver/teatable.desktop.in"
+        "${_teatable_out}/screensaver/teatable.desktop.in")
     configure_file("${_teatable_src}/teatable.6" "${_teatable_out}/teatable.6" @ONLY)
     configure_file("${_teatable_src}/debian/changelog" "${_teatable_out}/changelog" COPYONLY)
     configure_file("${_teatable_src}/screensaver/teatable.6x" "${_teatable_out}/teatable.6x" @ONLY)
@@ -82,7 +105,7 @@ if(UNIX AND NOT APPLE)
             COMMAND_ERROR_IS_FATAL ANY)
     endforeach()
 
-    install(FILES "${_teatable_src}/teatable.desktop"
+    install(FILES "${_teatable_out}/teatable.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
     install(FILES "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
@@ -103,7 +126,7 @@ if(UNIX AND NOT APPLE)
         # install is made for (`cmake --install --prefix` may give another
         # than the build's): written at install time.
         install(CODE "set(TEATABLE_HACK \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/teatable\")
-            configure_file(\"${_teatable_src}/screensaver/teatable.desktop.in\"
+            configure_file(\"${_teatable_out}/screensaver/teatable.desktop.in\"
                 \"${_teatable_out}/screensaver/teatable.desktop\" @ONLY)")
         install(FILES "${_teatable_out}/screensaver/teatable.desktop"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")

@@ -17,6 +17,9 @@ import xml.etree.ElementTree as ET
 from tools.architectures import (ARCHITECTURES, emulator,  # noqa: F401
                                  machine_architecture, package_architecture)
 from tools.verdict import report, require  # noqa: F401
+from tools.catalogue import languages
+
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
 ICON_SIZES = (16, 24, 32, 48, 64, 72, 128, 256)
 DESKTOP_NAME = "teatable.desktop"
@@ -271,4 +274,47 @@ def check_tree(root, prefix, bindir, app_id, version):
     image = comp.findtext("screenshots/screenshot/image") or ""
     if not image.startswith("https://") or not image.endswith("screenshot.png"):
         problems.append(f"metainfo: screenshot image {image!r} is not a web address of the PNG")
+    problems += translation_problems(desktop, path(HACK_THEME), comp)
+    return problems
+
+
+def translation_problems(menu_entry, theme, metainfo):
+    """Each language of po/LINGUAS in the desktop entries (every text of
+    them but the name) and the AppStream metadata (the summary, each
+    paragraph and item of the description, the caption), translated: not
+    the English text."""
+    problems = []
+    for path, keys in ((menu_entry, ("GenericName", "Comment", "Keywords")),
+                       (theme, ("Comment", "Keywords"))):
+        entry = desktop_entry(path)
+        for lang in languages():
+            for key in keys:
+                if entry.get(f"{key}[{lang}]", entry.get(key)) == entry.get(key):
+                    problems.append(f"{os.path.basename(path)}: no {key}[{lang}]")
+    def text(element):
+        return " ".join((element.text or "").split())
+
+    def with_translations(parent, tags):
+        """(English text, {language: its translation}) of parent's children of
+        tags: msgfmt puts the translations right after the English text."""
+        found = []
+        for child in parent if parent is not None else []:
+            if child.tag not in tags:
+                continue
+            if child.get(XML_LANG) is None:
+                found.append((text(child), {}))
+            elif found:
+                found[-1][1][child.get(XML_LANG)] = text(child)
+        return found
+
+    description = metainfo.find("description")
+    texts = [*with_translations(metainfo, ("summary",)),
+             *with_translations(description, ("p",)),
+             *(pair for ul in (description.findall("ul") if description is not None else [])
+               for pair in with_translations(ul, ("li",))),
+             *with_translations(metainfo.find("screenshots/screenshot"), ("caption",))]
+    for english, translated in texts:
+        for lang in languages():
+            if translated.get(lang, english) == english:
+                problems.append(f"metainfo: {english[:40]!r}... has no {lang} translation")
     return problems

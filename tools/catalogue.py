@@ -1,0 +1,175 @@
+"""The message catalogue: po/teatable.pot, extracted from the files that
+po/POTFILES.in lists, and one po/<language>.po for each language of
+po/LINGUAS.
+
+    python3 -m tools.catalogue update    the .pot extracted anew, each .po merged with it
+    python3 -m tools.catalogue check     fails, saying why, unless the .pot is current
+                                         and every .po is valid and complete
+
+After changing a text a user reads, run `update`, translate what it leaves
+untranslated or fuzzy in each .po, and commit them with the change; `check`
+(the test l10n.catalogue) fails until then.
+
+The desktop entries are read as xgettext's Desktop language (Name,
+GenericName, Comment, Keywords); the AppStream metadata by its ITS rules,
+which xgettext and msgfmt find by the file's name (*.metainfo.xml), so it is
+read under that name. The .pot has no creation date: the same sources give
+the same bytes. `check` compares its messages and the files they come from,
+not its bytes, which gettext's versions wrap differently.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PO = os.path.join(ROOT, "po")
+POT = os.path.join(PO, "teatable.pot")
+DOMAIN = "teatable"
+BUGS_ADDRESS = "maintainers@users.noreply.c-seed-32ea19c1.example"
+
+
+class CatalogueError(Exception):
+    pass
+
+
+def run(argv, **kw):
+    res = subprocess.run(argv, capture_output=True, text=True, stdin=subprocess.DEVNULL, **kw)
+    if res.returncode != 0:
+        raise CatalogueError(f"{' '.join(argv)}: {res.stderr.strip()}")
+    return res
+
+
+def sources():
+    with open(os.path.join(PO, "POTFILES.in"), encoding="utf-8") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def languages():
+    with open(os.path.join(PO, "LINGUAS"), encoding="utf-8") as f:
+        return [word for line in f if not line.startswith("#") for word in line.split()]
+
+
+def xml_name(rel):
+    """The name xgettext and msgfmt know rel's rules by (teatable.metainfo.xml.in:
+    teatable.metainfo.xml)."""
+    return rel[:-3] if rel.endswith(".xml.in") else rel
+
+
+def extract():
+    """The .pot's text, extracted from the sources anew."""
+    with tempfile.TemporaryDirectory(prefix="teatable-pot-") as tmp:
+        parts = []
+        for rel in sources():
+            name = xml_name(rel)
+            shutil.copyfile(os.path.join(ROOT, rel), os.path.join(tmp, os.path.basename(name)))
+            argv = ["xgettext", "--from-code=UTF-8", "--sort-by-file", "--add-location=file",
+                    "-o", "-", os.path.basename(name)]
+            if rel.endswith((".desktop", ".desktop.in")):
+                argv[1:1] = ["--language=Desktop"]
+            out = run(argv, cwd=tmp).stdout
+            parts.append(out.replace(f"#: {os.path.basename(name)}", f"#: {rel}"))
+        for i, part in enumerate(parts):
+            path = os.path.join(tmp, f"part{i}.pot")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(part)
+        merged = run(["msgcat", "--use-first", "--sort-by-file", "--add-location=file",
+                      "-o", "-", *(os.path.join(tmp, f"part{i}.pot") for i in range(len(parts)))
+                      ]).stdout
+    body = merged[merged.index("\n\n") + 2:]  # past xgettext's own header
+    header = (
+        '# The messages of teatable, for its translators (docs/hacking.md).\n'
+        '# This file is written by `python3 -m tools.catalogue update`.\n'
+        '#\n#, fuzzy\nmsgid ""\nmsgstr ""\n'
+        f'"Project-Id-Version: {DOMAIN}\\n"\n'
+        f'"Report-Msgid-Bugs-To: {BUGS_ADDRESS}\\n"\n'
+        '"Language: \\n"\n"MIME-Version: 1.0\\n"\n'
+        '"Content-Type: text/plain; charset=UTF-8\\n"\n"Content-Transfer-Encoding: 8bit\\n"\n\n')
+    return header + body
+
+
+def update():
+    text = extract()
+    with open(POT, "w", encoding="utf-8") as f:
+        f.write(text)
+    for lang in languages():
+        po = os.path.join(PO, f"{lang}.po")
+        if not os.path.exists(po):
+            run(["msginit", "--no-translator", "-l", lang, "-i", POT, "-o", po])
+        run(["msgmerge", "--quiet", "--update", "--backup=none", "--no-fuzzy-matching",
+             "--sort-by-file", "--add-location=file", po, POT])
+
+
+def messages(text):
+    """{msgid: the files it comes from} of a .pot's text (the header aside),
+    however gettext's version wraps the lines."""
+    found = {}
+    for entry in text.split("\n\n"):
+        files = re.findall(r"^#: (.*)$", entry, re.M)
+        match = re.search(r'^msgid ((?:".*"\n)+)', entry + "\n", re.M)
+        if match:
+            msgid = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', match.group(1)))
+            if msgid:
+                found[msgid] = sorted(" ".join(files).split())
+    return found
+
+
+def problems():
+    """What keeps the catalogue from being current and complete."""
+    found = []
+    with open(POT, encoding="utf-8") as f:
+        committed = messages(f.read())
+    current = messages(extract())
+    if committed != current:
+        new = sorted(set(current) - set(committed))
+        gone = sorted(set(committed) - set(current))
+        found.append("po/teatable.pot is not what the sources give "
+                     f"(new: {new}, gone: {gone}, or moved): "
+                     "run python3 -m tools.catalogue update")
+    for lang in languages():
+        po = os.path.join(PO, f"{lang}.po")
+        if not os.path.exists(po):
+            found.append(f"po/LINGUAS names {lang}, and po/{lang}.po is missing")
+            continue
+        res = subprocess.run(["msgfmt", "--check", "--statistics", "-o", os.devnull, po],
+                             capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        if res.returncode != 0:
+            found.append(f"po/{lang}.po: msgfmt --check: {res.stderr.strip()}")
+            continue
+        if re.search(r"fuzzy|untranslated", res.stderr):
+            found.append(f"po/{lang}.po: {res.stderr.strip()}")
+        res = subprocess.run(["msgcmp", "--use-untranslated", po, POT], capture_output=True,
+                             text=True, stdin=subprocess.DEVNULL)
+        if res.returncode != 0:
+            found.append(f"po/{lang}.po does not hold every message of the .pot: "
+                         f"{res.stderr.strip()}")
+        res = subprocess.run(["msgattrib", "--only-obsolete", po], capture_output=True,
+                             text=True, stdin=subprocess.DEVNULL)
+        if res.stdout.strip():
+            found.append(f"po/{lang}.po keeps obsolete messages (#~): run update")
+    return found
+
+
+def main(argv):
+    if argv not in (["update"], ["check"]):
+        sys.exit("usage: python3 -m tools.catalogue update|check")
+    try:
+        if argv == ["update"]:
+            update()
+            return 0
+        found = problems()
+    except CatalogueError as err:
+        sys.exit(f"catalogue: {err}")
+    for problem in found:
+        print(problem)
+    if found:
+        return 1
+    print(f"po/teatable.pot is current; {', '.join(languages())}: complete")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
