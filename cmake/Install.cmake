@@ -131,6 +131,19 @@ if(UNIX AND NOT APPLE)
         install(FILES "${_teatable_out}/screensaver/teatable.desktop"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
         install(FILES "${_teatable_out}/teatable.6x.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+        # The hack's messages in each language: the domain's catalogue,
+        # where messages.cpp binds it (CMAKE_INSTALL_FULL_LOCALEDIR).
+        file(STRINGS "${_teatable_po}/LINGUAS" _teatable_linguas REGEX "^[^#]")
+        string(REPLACE " " ";" _teatable_linguas "${_teatable_linguas}")
+        foreach(_teatable_lang IN LISTS _teatable_linguas)
+            set(_teatable_mo "${_teatable_out}/locale/${_teatable_lang}/teatable.mo")
+            file(MAKE_DIRECTORY "${_teatable_out}/locale/${_teatable_lang}")
+            execute_process(COMMAND "${TEATABLE_MSGFMT}" --check -o "${_teatable_mo}"
+                "${_teatable_po}/${_teatable_lang}.po"
+                COMMAND_ERROR_IS_FATAL ANY)
+            install(FILES "${_teatable_mo}"
+                DESTINATION "${CMAKE_INSTALL_LOCALEDIR}/${_teatable_lang}/LC_MESSAGES")
+        endforeach()
     endif()
     foreach(_teatable_size IN LISTS TEATABLE_ICON_SIZES)
         install(FILES "${TEATABLE_ICON_DIR}/teatable-${_teatable_size}.png"

@@ -10,7 +10,8 @@ After changing a text a user reads, run `update`, translate what it leaves
 untranslated or fuzzy in each .po, and commit them with the change; `check`
 (the test l10n.catalogue) fails until then.
 
-The desktop entries are read as xgettext's Desktop language (Name,
+The hack's C++ is read for tr() and N_() (src/x11saver/messages.h). The
+desktop entries are read as xgettext's Desktop language (Name,
 GenericName, Comment, Keywords); the AppStream metadata by its ITS rules,
 which xgettext and msgfmt find by the file's name (*.metainfo.xml), so it is
 read under that name. The .pot has no creation date: the same sources give
@@ -70,6 +71,12 @@ def extract():
                     "-o", "-", os.path.basename(name)]
             if rel.endswith((".desktop", ".desktop.in")):
                 argv[1:1] = ["--language=Desktop"]
+            elif rel.endswith(".cpp"):
+                # src/x11saver/messages.h: tr() translates, N_() marks; each
+                # a printf format, which msgfmt --check holds the
+                # translations to.
+                argv[1:1] = ["--language=C++", "--keyword=tr", "--keyword=N_",
+                             "--flag=tr:1:c-format", "--flag=N_:1:c-format"]
             out = run(argv, cwd=tmp).stdout
             parts.append(out.replace(f"#: {os.path.basename(name)}", f"#: {rel}"))
         for i, part in enumerate(parts):

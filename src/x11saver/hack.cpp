@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "child_window.h"
+#include "messages.h"
 #include "options.h"
 #include "program.h"
 #include "saver_settings.h"
@@ -150,6 +151,7 @@ void watchNothing(int /*value*/) {}
 }  // namespace
 
 int main(int argc, char** argv) {
+    useUserLanguage();
     const Options options = readOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
     if (options.action == Action::kHelp) {
         (void)std::fputs(usage().text, stdout);
@@ -159,15 +161,15 @@ int main(int argc, char** argv) {
         return fail(options.message);
     }
     if (!childWindowHookActive()) {
-        return fail("built without its window hook: it would draw in a window of its own");
+        return fail(tr("built without its window hook: it would draw in a window of its own"));
     }
 
     watch = XOpenDisplay(options.display);
     if (watch == nullptr) {
         char shown[64];
         showText(XDisplayName(options.display), shown, sizeof shown);
-        char message[160];
-        (void)std::snprintf(message, sizeof message, "cannot open display '%s'", shown);
+        char message[256];
+        (void)std::snprintf(message, sizeof message, tr("cannot open display '%s'"), shown);
         return fail(message);
     }
     defaultErrorHandler = XSetErrorHandler(onXError);
@@ -184,8 +186,9 @@ int main(int argc, char** argv) {
         // every XScreenSaver hack.
         id = options.target == Target::kRoot ? DefaultRootWindow(watch) : options.window;
         if (!readHostWindow(id)) {
-            char message[160];
-            (void)std::snprintf(message, sizeof message, "0x%lx is not a window to draw in", id);
+            char message[256];
+            (void)std::snprintf(message, sizeof message, tr("0x%lx is not a window to draw in"),
+                                id);
             return fail(message);
         }
         if (options.installColormap) {
@@ -201,9 +204,9 @@ int main(int argc, char** argv) {
     char* glutArgv[] = {argv[0], displayOption, const_cast<char*>(options.display), nullptr};
     const int glutArgc = options.display != nullptr ? 3 : 1;
     if (runEmbeddedScene(glutArgc, glutArgv, sceneHost) != 0) {
-        char message[160];
+        char message[256];
         (void)std::snprintf(message, sizeof message,
-                            "its window did not become a child of 0x%lx: nothing drawn", id);
+                            tr("its window did not become a child of 0x%lx: nothing drawn"), id);
         return fail(message);
     }
     return 0;

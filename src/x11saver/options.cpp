@@ -6,43 +6,45 @@
 #include <cstdio>
 #include <cstring>
 
+#include "messages.h"
+
 namespace {
 
 // What --help prints, with the ranges and the defaults in its place holders:
 // the delay's ends and default (microseconds), the default's frames a
 // second, and the speed's ends and default (degrees).
 constexpr char kUsageFormat[] =
-    "Usage: teatable [--root | --window | --window-id ID] [--display NAME]\n"
-    "                [--delay USECS] [--speed DEGREES] [--fps | --no-fps]\n"
-    "                [--install | --noinstall] [--visual NAME] [--mono] [--pair]\n"
-    "The Tea Table screen-saver hack for XScreenSaver, MATE and Xfce: the turning\n"
-    "scene, drawn into the window it is given and following its size.\n"
-    "\n"
-    "  --root               draw in the window in XSCREENSAVER_WINDOW, or\n"
-    "                       without it on the root window\n"
-    "  --window             draw in the window in XSCREENSAVER_WINDOW, or\n"
-    "                       without it in a window of its own\n"
-    "  --window-id ID       draw in window ID (decimal, or hex after 0x)\n"
-    "  --display NAME       the X display to use instead of $DISPLAY\n"
-    "  --delay USECS        microseconds from one frame to the next, %u to\n"
-    "                       %u (default %u: %.3g frames a second)\n"
-    "  --speed DEGREES      degrees the scene turns each frame, %g to %g\n"
-    "                       (default %g)\n"
-    "  --fps, --no-fps      show the frame rate in the lower-left corner, or not\n"
-    "  --install            a colormap of its own rather than the window's\n"
-    "  --noinstall          the window's colormap (the default)\n"
-    "  --visual NAME        the visual of a window of its own: a visual id;\n"
-    "                       a window given keeps its own visual\n"
-    "  --mono, --pair       taken, as every XScreenSaver hack takes them; they\n"
-    "                       change nothing here (the scene is drawn in colour,\n"
-    "                       once)\n"
-    "  --help, -h           print this and exit\n"
-    "Every option also takes one dash (-root, -fps). Of --root and --window the\n"
-    "last one counts; values out of range are brought to the nearest end.\n"
-    "\n"
-    "Without --window-id the window comes from XSCREENSAVER_WINDOW, as the\n"
-    "screen-saver daemons set it. Keys and the pointer belong to the daemon:\n"
-    "the hack reads neither. SIGTERM, or the end of its window, ends it.\n";
+    N_("Usage: teatable [--root | --window | --window-id ID] [--display NAME]\n"
+       "                [--delay USECS] [--speed DEGREES] [--fps | --no-fps]\n"
+       "                [--install | --noinstall] [--visual NAME] [--mono] [--pair]\n"
+       "The Tea Table screen-saver hack for XScreenSaver, MATE and Xfce: the turning\n"
+       "scene, drawn into the window it is given and following its size.\n"
+       "\n"
+       "  --root               draw in the window in XSCREENSAVER_WINDOW, or\n"
+       "                       without it on the root window\n"
+       "  --window             draw in the window in XSCREENSAVER_WINDOW, or\n"
+       "                       without it in a window of its own\n"
+       "  --window-id ID       draw in window ID (decimal, or hex after 0x)\n"
+       "  --display NAME       the X display to use instead of $DISPLAY\n"
+       "  --delay USECS        microseconds from one frame to the next, %u to\n"
+       "                       %u (default %u: %.3g frames a second)\n"
+       "  --speed DEGREES      degrees the scene turns each frame, %g to %g\n"
+       "                       (default %g)\n"
+       "  --fps, --no-fps      show the frame rate in the lower-left corner, or not\n"
+       "  --install            a colormap of its own rather than the window's\n"
+       "  --noinstall          the window's colormap (the default)\n"
+       "  --visual NAME        the visual of a window of its own: a visual id;\n"
+       "                       a window given keeps its own visual\n"
+       "  --mono, --pair       taken, as every XScreenSaver hack takes them; they\n"
+       "                       change nothing here (the scene is drawn in colour,\n"
+       "                       once)\n"
+       "  --help, -h           print this and exit\n"
+       "Every option also takes one dash (-root, -fps). Of --root and --window the\n"
+       "last one counts; values out of range are brought to the nearest end.\n"
+       "\n"
+       "Without --window-id the window comes from XSCREENSAVER_WINDOW, as the\n"
+       "screen-saver daemons set it. Keys and the pointer belong to the daemon:\n"
+       "the hack reads neither. SIGTERM, or the end of its window, ends it.\n");
 
 constexpr unsigned int kMicrosecondsPerMillisecond = 1000;
 constexpr double kMillisecondsPerSecond = 1000.0;
@@ -52,7 +54,7 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 Usage usage() {
     Usage help{};
     (void)std::snprintf(
-        help.text, sizeof help.text, kUsageFormat,
+        help.text, sizeof help.text, tr(kUsageFormat),
         kShortestTickMilliseconds * kMicrosecondsPerMillisecond,
         kLongestTickMilliseconds * kMicrosecondsPerMillisecond,
         kTickMilliseconds * kMicrosecondsPerMillisecond, kMillisecondsPerSecond / kTickMilliseconds,
@@ -69,6 +71,14 @@ constexpr std::size_t kShownLimit = 64;
 bool isOption(const char* argument, const char* name) {
     // Each option in both spellings: "--name" and XScreenSaver's older "-name".
     return std::strcmp(argument, name) == 0 || std::strcmp(argument, name + 1) == 0;
+}
+
+// "teatable: " + line.
+Options failed(const char* line) {
+    Options options = {};
+    options.action = Action::kFail;
+    (void)std::snprintf(options.message, sizeof options.message, "%s", line);
+    return options;
 }
 
 // "teatable: " + format, where format holds one %s: the shown detail.
@@ -207,7 +217,7 @@ Options readOptions(int argc, char** argv, const char* environmentWindow) {
                    isOption(argument, "--delay") || isOption(argument, "--speed") ||
                    isOption(argument, "--visual")) {
             if (i + 1 == argc) {
-                return failed("%s needs a value (--help lists the options)", argument);
+                return failed(tr("%s needs a value (--help lists the options)"), argument);
             }
             const char* value = argv[++i];
             if (isOption(argument, "--window-id")) {
@@ -219,27 +229,29 @@ Options readOptions(int argc, char** argv, const char* environmentWindow) {
             } else if (isOption(argument, "--delay")) {
                 std::uint64_t microseconds = 0;
                 if (!parseMicroseconds(value, &microseconds)) {
-                    return failed("malformed --delay '%s' (microseconds, a whole number)", value);
+                    return failed(tr("malformed --delay '%s' (microseconds, a whole number)"),
+                                  value);
                 }
                 const std::uint64_t milliseconds = (microseconds + 500) / 1000;
                 options.settings.tickMilliseconds =
                     milliseconds > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(milliseconds);
             } else if (!parseDegrees(value, &options.settings.degreesPerTick)) {
-                return failed("malformed --speed '%s' (degrees a frame, such as 3 or 4.5)", value);
+                return failed(tr("malformed --speed '%s' (degrees a frame, such as 3 or 4.5)"),
+                              value);
             }
         } else {
-            return failed("unknown option '%s' (--help lists the options)", argument);
+            return failed(tr("unknown option '%s' (--help lists the options)"), argument);
         }
     }
 
     options.target = Target::kWindow;
     if (windowText != nullptr) {
         if (!parseWindowId(windowText, &options.window)) {
-            return failed("malformed window id '%s' (decimal, or hex after 0x)", windowText);
+            return failed(tr("malformed window id '%s' (decimal, or hex after 0x)"), windowText);
         }
     } else if (environmentWindow != nullptr && *environmentWindow != '\0') {
         if (!parseWindowId(environmentWindow, &options.window)) {
-            return failed("malformed XSCREENSAVER_WINDOW '%s' (decimal, or hex after 0x)",
+            return failed(tr("malformed XSCREENSAVER_WINDOW '%s' (decimal, or hex after 0x)"),
                           environmentWindow);
         }
     } else if (place == Place::kRoot) {
@@ -247,7 +259,7 @@ Options readOptions(int argc, char** argv, const char* environmentWindow) {
     } else if (place == Place::kOwn) {
         options.target = Target::kOwnWindow;
     } else {
-        return failed("%s", "no window to draw in: give --root, --window or --window-id ID");
+        return failed(tr("no window to draw in: give --root, --window or --window-id ID"));
     }
     return options;
 }

@@ -26,7 +26,7 @@ struct Options {
     SaverSettings settings;
     bool installColormap;  // --install: a colormap of the hack's own
     const char* visual;    // --visual NAME, or nullptr
-    char message[160];     // for kFail: the line to print after "teatable: "
+    char message[256];     // for kFail: the line to print after "teatable: "
 };
 
 // Reads argv (argv[0] is the program's name) and the value of
@@ -96,6 +96,6 @@ void showText(const char* text, char* out, std::size_t size);
 
 // What --help prints: the options, their ranges and their defaults.
 struct Usage {
-    char text[2048];
+    char text[4096];  // room for the longest translation
 };
 Usage usage();

@@ -69,6 +69,8 @@ def expected_files(bindir, app_id):
     }
     for n in ICON_SIZES:
         files[f"share/icons/hicolor/{n}x{n}/apps/teatable.png"] = 0o644
+    for lang in languages():
+        files[f"share/locale/{lang}/LC_MESSAGES/teatable.mo"] = 0o644
     return files
 
 

@@ -7,7 +7,8 @@ this machine's Debian archive), the repository served over loopback HTTP:
 - a release of a higher version (a throwaway commit in a clone of this
   checkout, packed by scripts/package) published at the same address:
   `apt-get update && apt-get upgrade` installs it, and the program, the menu
-  entry and the screen-saver hack work;
+  entry and the screen-saver hack work, the hack's help and errors in each
+  language of the catalogue (LANGUAGE);
 - one table of refusals, each published over it at the same address, each
   leaving the installed version in place with apt's own error: a release
   not signed, signed by another key, a Packages index or a package changed
@@ -19,6 +20,7 @@ this machine's Debian archive), the repository served over loopback HTTP:
 The keys are throwaway ones, made here; the roots are removed at the end."""
 
 import functools
+import gettext
 import gzip
 import http.server
 import os
@@ -33,6 +35,7 @@ from tests.gnupg import GnuPGHome
 from tests.package import check_deb_run, layout
 from tools import apt_repository, program
 from tools.architectures import machine_architecture
+from tools.catalogue import languages
 from tools.program import setting
 
 APT_TIMEOUT = 900  # generous: downloads from the Debian archive; only catches a hang
@@ -241,9 +244,34 @@ class AptRepositoryTest:
                          [])
         with gzip.open(os.path.join(root, "usr/share/doc/teatable/changelog.gz"), "rt") as f:
             self.assertTrue(f.readline().startswith(f"teatable ({version}) "))
+        self.assert_speaks_each_language()
         prefix = ["chroot", root]
         self.assertEqual(check_deb_run.run_checks("/usr/games/teatable", prefix, self.tmp), [])
         self.assertEqual(check_deb_run.run_hack("/" + "usr/" + layout.HACK, prefix, self.tmp), [])
+
+    def assert_speaks_each_language(self):
+        """The installed hack's help and errors in each language of the
+        catalogue, as its installed .mo has them, whole; English without
+        LANGUAGE."""
+        hack = "/usr/" + layout.HACK
+        english = self.root.run(hack, "--help")[1]
+        self.assertTrue(english.startswith("Usage: teatable"), english)
+        for lang in languages():
+            with self.subTest(lang):
+                catalogue = gettext.translation(
+                    "teatable", os.path.join(self.root.path, "usr/share/locale"), [lang])
+                usage = catalogue.gettext(next(m for m in catalogue._catalog
+                                               if m.startswith("Usage: teatable")))
+                self.assertNotEqual(usage.splitlines()[0], english.splitlines()[0])
+                status, out = self.root.run("env", f"LANGUAGE={lang}", hack, "--help")
+                self.assertEqual(status, 0, out)
+                lines = out.splitlines()
+                self.assertEqual((lines[0], lines[-1], len(lines)),
+                                 (usage.splitlines()[0], usage.splitlines()[-1],
+                                  len(usage.splitlines())), out)
+                status, out = self.root.run("env", f"LANGUAGE={lang}", hack, "--bogus")
+                self.assertEqual((status, out), (1, "teatable: " + catalogue.gettext(
+                    "unknown option '%s' (--help lists the options)") % "--bogus" + "\n"))
 
     def test_install_upgrade_and_refusals(self):
         releases, root = self.releases, self.root
