@@ -249,29 +249,43 @@ class AptRepositoryTest:
         self.assertEqual(check_deb_run.run_checks("/usr/games/teatable", prefix, self.tmp), [])
         self.assertEqual(check_deb_run.run_hack("/" + "usr/" + layout.HACK, prefix, self.tmp), [])
 
+    # A locale for each language, as a user's system has them (Debian 13's C
+    # library takes C.UTF-8 for C, where gettext ignores LANGUAGE).
+    LOCALES = {"de": "de_DE.UTF-8", "es": "es_ES.UTF-8", "fr": "fr_FR.UTF-8"}
+
     def assert_speaks_each_language(self):
         """The installed hack's help and errors in each language of the
-        catalogue, as its installed .mo has them, whole; English without
-        LANGUAGE."""
+        catalogue, as its installed .mo has them, whole: chosen by the
+        locale (LANG), and by LANGUAGE over an English locale; English
+        without either."""
+        root = self.root
+        self.assertEqual(set(self.LOCALES), set(languages()))
+        status, out = root.apt("install", "--no-install-recommends", "locales")
+        self.assertEqual(status, 0, out)
+        with open(os.path.join(root.path, "etc/locale.gen"), "a") as f:
+            f.writelines(f"{name} UTF-8\n" for name in ("en_US.UTF-8", *self.LOCALES.values()))
+        status, out = root.run("locale-gen")
+        self.assertEqual(status, 0, out)
         hack = "/usr/" + layout.HACK
-        english = self.root.run(hack, "--help")[1]
+        english = root.run("env", "LANG=en_US.UTF-8", hack, "--help")[1]
         self.assertTrue(english.startswith("Usage: teatable"), english)
-        for lang in languages():
-            with self.subTest(lang):
-                catalogue = gettext.translation(
-                    "teatable", os.path.join(self.root.path, "usr/share/locale"), [lang])
-                usage = catalogue.gettext(next(m for m in catalogue._catalog
-                                               if m.startswith("Usage: teatable")))
-                self.assertNotEqual(usage.splitlines()[0], english.splitlines()[0])
-                status, out = self.root.run("env", f"LANGUAGE={lang}", hack, "--help")
-                self.assertEqual(status, 0, out)
-                lines = out.splitlines()
-                self.assertEqual((lines[0], lines[-1], len(lines)),
-                                 (usage.splitlines()[0], usage.splitlines()[-1],
-                                  len(usage.splitlines())), out)
-                status, out = self.root.run("env", f"LANGUAGE={lang}", hack, "--bogus")
-                self.assertEqual((status, out), (1, "teatable: " + catalogue.gettext(
-                    "unknown option '%s' (--help lists the options)") % "--bogus" + "\n"))
+        for lang, locale in self.LOCALES.items():
+            catalogue = gettext.translation(
+                "teatable", os.path.join(root.path, "usr/share/locale"), [lang])
+            usage = catalogue.gettext(next(m for m in catalogue._catalog
+                                           if m.startswith("Usage: teatable"))).splitlines()
+            unknown = catalogue.gettext("unknown option '%s' (--help lists the options)")
+            self.assertNotEqual(usage[0], english.splitlines()[0])
+            for how in (f"LANG={locale}", f"LANGUAGE={lang}"):
+                with self.subTest(lang=lang, how=how):
+                    env = ["env", "LANG=en_US.UTF-8", how]
+                    status, out = root.run(*env, hack, "--help")
+                    self.assertEqual(status, 0, out)
+                    lines = out.splitlines()
+                    self.assertEqual((lines[0], lines[-1], len(lines)),
+                                     (usage[0], usage[-1], len(usage)), out)
+                    status, out = root.run(*env, hack, "--bogus")
+                    self.assertEqual((status, out), (1, f"teatable: {unknown % '--bogus'}\n"))
 
     def test_install_upgrade_and_refusals(self):
         releases, root = self.releases, self.root
