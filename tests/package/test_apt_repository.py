@@ -193,6 +193,21 @@ class FreshRoot:
             shutil.rmtree(self.path, ignore_errors=True)
 
 
+# Debian's releases, oldest first: a package is built for the release it is
+# built on and those after it (releases are built on Debian 12 for both).
+SUITES = ("bookworm", "trixie")
+
+
+def machine_suite():
+    """The codename of the Debian release this machine runs, or None."""
+    try:
+        with open("/etc/os-release", encoding="utf-8") as f:
+            fields = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    except OSError:
+        return None
+    return fields.get("VERSION_CODENAME", "").strip('"') or None
+
+
 class AptRepositoryTest:
     """Mixed into one unittest class for each suite (SUITE)."""
 
@@ -201,6 +216,13 @@ class AptRepositoryTest:
     def setUp(self):
         if os.geteuid() != 0:
             self.skipTest("needs root (mmdebstrap, chroot)")
+        built_on = machine_suite()
+        if built_on in SUITES and SUITES.index(built_on) > SUITES.index(self.SUITE):
+            # Its Depends are the newer release's: Debian 13's freeglut
+            # package keeps Debian 12's name and version constraint while its
+            # library's name changed, so apt would install what cannot run.
+            self.skipTest(f"the package is built on Debian's {built_on}, for {built_on} "
+                          f"and later, not {self.SUITE} (releases are built on the oldest)")
         layout.require("mmdebstrap", "apt-ftparchive", "dpkg-scanpackages", "gpg", "git",
                        "desktop-file-validate", "Xvfb", "openbox", "xdotool", "import")
         self.tmp = tempfile.mkdtemp(prefix=f"teatable-apt-{self.SUITE}-")
