@@ -269,7 +269,7 @@ class AptRepositoryTest:
         self.assert_speaks_each_language()
         prefix = ["chroot", root]
         self.assertEqual(check_deb_run.run_checks("/usr/games/teatable", prefix, self.tmp), [])
-        self.assertEqual(check_deb_run.run_hack("/" + "usr/" + layout.HACK, prefix, self.tmp), [])
+        self.assertEqual(check_deb_run.run_hack("/usr/" + layout.HACK, prefix, self.tmp), [])
 
     # A locale for each language, as a user's system has them (Debian 13's C
     # library takes C.UTF-8 for C, where gettext ignores LANGUAGE).
