@@ -221,7 +221,9 @@ class AptRepositoryTest:
             # Its Depends are the newer release's: Debian 13's freeglut
             # package keeps Debian 12's name and version constraint while its
             # library's name changed, so apt would install what cannot run.
-            self.skipTest(f"the package is built on Debian's {built_on}, for {built_on} "
+            # (No apostrophe in the reason: unittest would quote it with ",
+            # which CTest's skip pattern does not take.)
+            self.skipTest(f"the package is built on Debian {built_on}, for {built_on} "
                           f"and later, not {self.SUITE} (releases are built on the oldest)")
         layout.require("mmdebstrap", "apt-ftparchive", "dpkg-scanpackages", "gpg", "git",
                        "desktop-file-validate", "Xvfb", "openbox", "xdotool", "import")
