@@ -135,11 +135,11 @@ def build_keyring_package(key, url, like, out):
             f"usr/share/lintian/overrides/{KEYRING_PACKAGE}":
                 f"{KEYRING_PACKAGE}: package-installs-apt-sources [{SOURCES_PATH.lstrip('/')}]\n",
         }
+        files = {rel: d if isinstance(d, bytes) else d.encode() for rel, d in files.items()}
         for rel, data in files.items():
             write(os.path.join(tree, rel), data, when=when)
         # Each file rounded up to a KiB, and a KiB for each folder, as dpkg-gencontrol reckons.
-        size = sum((len(d if isinstance(d, bytes) else d.encode()) + 1023) // 1024
-                   for d in files.values())
+        size = sum((len(data) + 1023) // 1024 for data in files.values())
         folders = {os.path.dirname(rel) for rel in files}
         for rel in list(folders):
             while rel:
@@ -161,9 +161,8 @@ def build_keyring_package(key, url, like, out):
             " which apt trusts for that repository alone.\n"
             " .\n"
             " Purging the package removes the repository again.\n")
-        md5sums = "".join(f"{hashlib.md5(d if isinstance(d, bytes) else d.encode()).hexdigest()}"
-                          f"  {rel}\n" for rel, d in sorted(files.items())
-                          if not rel.startswith("etc/"))
+        md5sums = "".join(f"{hashlib.md5(data).hexdigest()}  {rel}\n"
+                          for rel, data in sorted(files.items()) if not rel.startswith("etc/"))
         write(os.path.join(tree, "DEBIAN", "control"), control, when=when)
         write(os.path.join(tree, "DEBIAN", "conffiles"), SOURCES_PATH + "\n", when=when)
         write(os.path.join(tree, "DEBIAN", "md5sums"), md5sums, when=when)

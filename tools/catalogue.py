@@ -30,7 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PO = os.path.join(ROOT, "po")
 POT = os.path.join(PO, "teatable.pot")
 DOMAIN = "teatable"
-BUGS_ADDRESS = "maintainers@users.noreply.c-seed-32ea19c1.example"
+CHANGELOG = os.path.join(ROOT, "packaging", "debian", "changelog")
 
 
 class CatalogueError(Exception):
@@ -42,6 +42,15 @@ def run(argv, **kw):
     if res.returncode != 0:
         raise CatalogueError(f"{' '.join(argv)}: {res.stderr.strip()}")
     return res
+
+
+def bugs_address():
+    """The maintainers' address, as the changelog's latest entry signs it."""
+    with open(CHANGELOG, encoding="utf-8") as f:
+        match = re.search(r"^ -- [^<]*<([^>]+)>", f.read(), re.M)
+    if not match:
+        raise CatalogueError(f"{CHANGELOG}: no maintainer's address")
+    return match.group(1)
 
 
 def sources():
@@ -92,7 +101,7 @@ def extract():
         '# This file is written by `python3 -m tools.catalogue update`.\n'
         '#\n#, fuzzy\nmsgid ""\nmsgstr ""\n'
         f'"Project-Id-Version: {DOMAIN}\\n"\n'
-        f'"Report-Msgid-Bugs-To: {BUGS_ADDRESS}\\n"\n'
+        f'"Report-Msgid-Bugs-To: {bugs_address()}\\n"\n'
         '"Language: \\n"\n"MIME-Version: 1.0\\n"\n'
         '"Content-Type: text/plain; charset=UTF-8\\n"\n"Content-Transfer-Encoding: 8bit\\n"\n\n')
     return header + body

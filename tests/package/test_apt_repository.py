@@ -74,7 +74,8 @@ def deb_version(deb):
 
 class Published(http.server.SimpleHTTPRequestHandler):
     """Serves the folder the server publishes now, in full each time (no
-    If-Modified-Since: every release here is dated alike)."""
+    If-Modified-Since: a release published again, dated before the one apt
+    has, must reach apt, which is what refuses it)."""
 
     def __init__(self, request, address, server):
         super().__init__(request, address, server, directory=server.published)
@@ -336,14 +337,14 @@ class AptRepositoryTest:
         self.assert_works(releases.version2)
 
         def changed_index(folder):
-            for arch in (machine_architecture(),):
-                index = os.path.join(folder, f"dists/stable/main/binary-{arch}/Packages")
-                with open(index, encoding="utf-8") as f:
-                    text = f.read().replace("Priority: optional", "Priority: important")
-                with open(index, "w", encoding="utf-8") as f:
-                    f.write(text)
-                with open(index + ".gz", "wb") as f:
-                    f.write(gzip.compress(text.encode(), mtime=0))
+            index = os.path.join(folder, "dists/stable/main",
+                                 f"binary-{machine_architecture()}", "Packages")
+            with open(index, encoding="utf-8") as f:
+                text = f.read().replace("Priority: optional", "Priority: important")
+            with open(index, "w", encoding="utf-8") as f:
+                f.write(text)
+            with open(index + ".gz", "wb") as f:
+                f.write(gzip.compress(text.encode(), mtime=0))
 
         def changed_package(folder):
             deb = os.path.join(folder, "pool/main/t/teatable", os.path.basename(releases.v3))
