@@ -5,6 +5,9 @@ po/LINGUAS.
     python3 -m tools.catalogue update    the .pot extracted anew, each .po merged with it
     python3 -m tools.catalogue check     fails, saying why, unless the .pot is current
                                          and every .po is valid and complete
+    python3 -m tools.catalogue page HTML JSON
+                                         the page's translations, for the build to
+                                         write into its index.html
 
 After changing a text a user reads, run `update`, translate what it leaves
 untranslated or fuzzy in each .po, and commit them with the change; `check`
@@ -14,11 +17,18 @@ The hack's C++ is read for tr() and N_() (src/x11saver/messages.h). The
 desktop entries are read as xgettext's Desktop language (Name,
 GenericName, Comment, Keywords); the AppStream metadata by its ITS rules,
 which xgettext and msgfmt find by the file's name (*.metainfo.xml), so it is
-read under that name. The .pot has no creation date: the same sources give
+read under that name. The page (src/web/index.html) is read here: each
+element marked data-l10n gives its text (data-l10n="") or the attribute it
+names (data-l10n="aria-label"), its white space collapsed, which is how the
+page's script looks the translation up. The .pot has no creation date: the same sources give
 the same bytes. `check` compares its messages and the files they come from,
 not its bytes, which gettext's versions wrap differently.
 """
 
+import gettext
+import html.parser
+import io
+import json
 import os
 import re
 import shutil
@@ -69,11 +79,94 @@ def xml_name(rel):
     return rel[:-3] if rel.endswith(".xml.in") else rel
 
 
+def collapsed(text):
+    """text with each run of HTML's white space (ASCII's: a no-break space is
+    a character) one space, none at either end."""
+    return re.sub(r"[ \t\n\f\r]+", " ", text).strip(" ")
+
+
+class _PageTexts(html.parser.HTMLParser):
+    """The texts of a page that are marked for translation, in order."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.texts = []
+        self._open = None  # [tag, its text so far] while a marked text is read
+
+    def handle_starttag(self, tag, attrs):
+        if self._open is not None:
+            raise CatalogueError(f"<{tag}> inside the translated text of <{self._open[0]}>")
+        attrs = dict(attrs)
+        if "data-l10n" not in attrs:
+            return
+        attribute = attrs["data-l10n"]
+        if not attribute:
+            self._open = [tag, ""]
+        elif attrs.get(attribute):
+            self.texts.append(collapsed(attrs[attribute]))
+        else:
+            raise CatalogueError(f"<{tag}> has no {attribute} to translate")
+
+    def handle_data(self, data):
+        if self._open is not None:
+            self._open[1] += data
+
+    def handle_endtag(self, tag):
+        if self._open is not None and tag == self._open[0]:
+            self.texts.append(collapsed(self._open[1]))
+            self._open = None
+
+
+def page_messages(path):
+    """The page's texts to translate (see the top), each once, in order."""
+    parser = _PageTexts()
+    with open(path, encoding="utf-8") as f:
+        parser.feed(f.read())
+    parser.close()
+    return list(dict.fromkeys(parser.texts))
+
+
+def _quoted(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def page_pot(path, rel):
+    """A .pot of the page's texts, as xgettext would write one."""
+    entries = ['msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n']
+    entries += [f"#: {rel}\nmsgid {_quoted(text)}\nmsgstr \"\"\n" for text in page_messages(path)]
+    return "\n".join(entries)
+
+
+def translations(lang):
+    """A language's catalogue, as gettext reads the .mo that msgfmt makes of it."""
+    mo = subprocess.run(["msgfmt", "--check", "-o", "-", os.path.join(PO, f"{lang}.po")],
+                        capture_output=True, stdin=subprocess.DEVNULL)
+    if mo.returncode != 0:
+        raise CatalogueError(f"msgfmt po/{lang}.po: {mo.stderr.decode(errors='replace')}")
+    return gettext.GNUTranslations(io.BytesIO(mo.stdout))
+
+
+def page_table(path):
+    """The page's texts in each language of LINGUAS as JSON, {language tag:
+    {English: translation}}, safe inside a <script type="application/json">
+    (no "<") and inside the build's @name@ substitutions (no "@")."""
+    texts = page_messages(path)
+    table = {}
+    for lang in languages():
+        catalogue = translations(lang)
+        table[lang.lower().replace("_", "-")] = {text: catalogue.gettext(text) for text in texts}
+    data = json.dumps(table, ensure_ascii=False, sort_keys=True, separators=(",", ":"))
+    return data.replace("<", "\\u003c").replace("@", "\\u0040")
+
+
 def extract():
     """The .pot's text, extracted from the sources anew."""
     with tempfile.TemporaryDirectory(prefix="teatable-pot-") as tmp:
         parts = []
         for rel in sources():
+            if rel.endswith(".html"):
+                parts.append(page_pot(os.path.join(ROOT, rel), rel))
+                continue
             name = xml_name(rel)
             shutil.copyfile(os.path.join(ROOT, rel), os.path.join(tmp, os.path.basename(name)))
             argv = ["xgettext", "--from-code=UTF-8", "--sort-by-file", "--add-location=file",
@@ -170,9 +263,14 @@ def problems():
 
 
 def main(argv):
-    if argv not in (["update"], ["check"]):
-        sys.exit("usage: python3 -m tools.catalogue update|check")
+    if argv not in (["update"], ["check"]) and not (len(argv) == 3 and argv[0] == "page"):
+        sys.exit("usage: python3 -m tools.catalogue update|check|page HTML JSON")
     try:
+        if argv[0] == "page":
+            data = page_table(argv[1])
+            with open(argv[2], "w", encoding="utf-8") as f:
+                f.write(data)
+            return 0
         if argv == ["update"]:
             update()
             return 0

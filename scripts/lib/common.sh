@@ -32,7 +32,7 @@ BENCH_PACKAGES=(gnuplot-nox)
 # (Chromium, and Firefox ESR windowed in a private Xvfb with openbox, driven
 # from node by puppeteer-core, which npm installs; npm itself comes with some
 # nodejs builds, and from Debian's npm package otherwise).
-WEB_BUILD_PACKAGES=(cmake make emscripten nodejs)
+WEB_BUILD_PACKAGES=(cmake make emscripten nodejs python3 gettext)
 WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick
     nginx)
 # The Windows programs, cross-built with MinGW-w64 (scripts/build-windows),

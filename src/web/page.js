@@ -13,12 +13,56 @@
 //   at once.
 // - On a desktop, for the first seconds, a small tip says that a click gives
 //   full screen; it goes at once when the page is full screen.
+// - The page speaks the first of the browser's languages that it has:
+//   English, its own, or one of the translations that the build writes into
+//   index.html (the JSON of #texts, from the message catalogue).
 'use strict';
 
 var teatablePage = (function() {
   var script = document.currentScript;
   var served = /^https?:$/.test(location.protocol);
   var root = document.documentElement;
+
+  // Each element marked data-l10n has its text (data-l10n="") or the
+  // attribute it names (data-l10n="aria-label") in the chosen language, and
+  // <html lang> names it. The texts are keyed by the English, each run of
+  // HTML's white space in it one space, as the catalogue holds it.
+  function translate() {
+    var table = document.getElementById('texts');
+    var translations = JSON.parse(table.textContent);
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                   : [navigator.language];
+    var lang = null;
+    for (var i = 0; i < wanted.length && !lang; i++) {
+      var tag = String(wanted[i] || '').toLowerCase();
+      var primary = tag.split('-')[0];
+      if (primary == 'en') return;
+      lang = translations.hasOwnProperty(tag) ? tag
+           : translations.hasOwnProperty(primary) ? primary : null;
+    }
+    if (!lang) return;
+    var texts = translations[lang];
+    function inLang(english) {
+      var key = english.replace(/[ \t\n\f\r]+/g, ' ').replace(/^ | $/g, '');
+      return texts.hasOwnProperty(key) ? texts[key] : english;
+    }
+    var marked = document.querySelectorAll('[data-l10n]');
+    for (var j = 0; j < marked.length; j++) {
+      var element = marked[j];
+      var attribute = element.getAttribute('data-l10n');
+      if (attribute) {
+        element.setAttribute(attribute, inLang(element.getAttribute(attribute)));
+      } else {
+        element.textContent = inLang(element.textContent);
+      }
+    }
+    root.lang = lang;
+  }
+  try {
+    translate();
+  } catch (e) {
+    // A table that does not read leaves the page in English, and running.
+  }
 
   if (served && script.dataset.manifest) {
     var link = document.createElement('link');

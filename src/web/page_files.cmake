@@ -1,6 +1,7 @@
 # Writes the page's files around the program (teatable.js, which the link
 # puts in PAGE) from their sources in SOURCE (src/web) and the icons in ICONS:
-# teatable.css, page.js, icons/, manifest.webmanifest, sw.js and index.html.
+# teatable.css, page.js, icons/, manifest.webmanifest, sw.js and index.html,
+# with the page's translations (TEXTS, tools/catalogue.py page) in its #texts.
 #
 # Every address the page asks for carries a hash of the file's content
 # (teatable.js?v=<hash>): index.html names its files so, the manifest its
@@ -12,11 +13,12 @@
 # same sources give the same bytes.
 #
 # cmake -DPAGE=<page folder> -DSOURCE=<src/web> -DICONS=<res/icons>
-#       -DICON_SIZES=<256;128;...> -DVERSION=<project version> -P page_files.cmake
+#       -DICON_SIZES=<256;128;...> -DVERSION=<project version>
+#       -DTEXTS=<the translations' JSON> -P page_files.cmake
 
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var PAGE SOURCE ICONS ICON_SIZES VERSION)
+foreach(var PAGE SOURCE ICONS ICON_SIZES VERSION TEXTS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "page_files.cmake needs -D${var}=...")
     endif()
@@ -66,6 +68,8 @@ file(WRITE ${PAGE}/manifest.webmanifest "${manifest}")
 # The page with every file's version but its service worker's.
 set(files teatable.css page.js teatable.js manifest.webmanifest ${icons})
 file(READ ${SOURCE}/index.html page)
+file(READ ${TEXTS} texts)
+string(REPLACE "@TEXTS@" "${texts}" page "${page}")
 with_versions(page ${files})
 
 # The worker keeps the page (./) and each file under the address the page

@@ -14,7 +14,7 @@ import subprocess
 import zlib
 
 from tests.web import web_config
-from tools import webhost
+from tools import catalogue, webhost
 
 # What a build may change, and how a visitor's page tells which build it has
 # of each: the program sets a global, the page's description and the
@@ -97,10 +97,14 @@ class Builds:
                     data = f.read()
                 with open(icon, "wb") as f:
                     f.write(_png_with_text(data, f"build {n}"))
+        # The page's translations, as the build writes them (tools/catalogue.py page).
+        texts = os.path.join(self.folder, "page-texts.json")
+        with open(texts, "w", encoding="utf-8") as f:
+            f.write(catalogue.page_table(os.path.join(self.sources, "index.html")))
         subprocess.run(
             ["cmake", f"-DPAGE={self.page}", f"-DSOURCE={self.sources}", f"-DICONS={self.icons}",
              "-DICON_SIZES=" + ";".join(map(str, self.sizes)),
-             f"-DVERSION={web_config.version()}",
+             f"-DVERSION={web_config.version()}", f"-DTEXTS={texts}",
              "-P", os.path.join(self.sources, "page_files.cmake")],
             check=True, stdout=subprocess.DEVNULL)
         out = os.path.join(self.folder, f"build-{self.count}-{part}")

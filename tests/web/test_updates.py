@@ -233,8 +233,17 @@ class RebuildTest(unittest.TestCase):
             with open(os.path.join(tree, path), "a") as f:
                 f.write(text)
 
+        def retranslate(path, old, new):
+            with open(os.path.join(tree, path), encoding="utf-8") as f:
+                text = f.read()
+            self.assertIn(f'msgstr "{old}"', text)
+            with open(os.path.join(tree, path), "w", encoding="utf-8") as f:
+                f.write(text.replace(f'msgstr "{old}"', f'msgstr "{new}"'))
+
         changes = [
             ("the page", lambda: append("src/web/index.html", "<!-- changed -->\n")),
+            ("a translation", lambda: retranslate("po/de.po", "Für Vollbild klicken",
+                                                  "Klicken für Vollbild")),
             ("its style", lambda: append("src/web/teatable.css", "/* changed */\n")),
             ("its script", lambda: append("src/web/page.js", "// changed\n")),
             ("the manifest", lambda: append("src/web/manifest.webmanifest", "\n")),
