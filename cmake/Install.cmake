@@ -93,12 +93,41 @@ if(UNIX AND NOT APPLE)
     configure_file("${_teatable_src}/teatable.6" "${_teatable_out}/teatable.6" @ONLY)
     configure_file("${_teatable_src}/debian/changelog" "${_teatable_out}/changelog" COPYONLY)
     configure_file("${_teatable_src}/screensaver/teatable.6x" "${_teatable_out}/teatable.6x" @ONLY)
+    set(_teatable_docs teatable.6 teatable.6x changelog)
+
+    # The man pages in each language of po/LINGUAS: po4a translates the
+    # English page's source, paragraph by paragraph, from the language's
+    # catalogue (every paragraph, or the configure stops), and the pace's
+    # numbers go in after (man/<language>/teatable.6, .6x).
+    file(STRINGS "${_teatable_po}/LINGUAS" _teatable_linguas REGEX "^[^#]")
+    string(REPLACE " " ";" _teatable_linguas "${_teatable_linguas}")
+    find_program(TEATABLE_PO4A_TRANSLATE po4a-translate REQUIRED)
+    foreach(_teatable_lang IN LISTS _teatable_linguas)
+        foreach(_teatable_page teatable.6 screensaver/teatable.6x)
+            get_filename_component(_teatable_name "${_teatable_page}" NAME)
+            set(_teatable_man "man/${_teatable_lang}/${_teatable_name}")
+            file(REMOVE "${_teatable_out}/${_teatable_man}.in")
+            execute_process(COMMAND "${TEATABLE_PO4A_TRANSLATE}" --format man --keep 100
+                --master "${_teatable_src}/${_teatable_page}" --master-charset UTF-8
+                --po "${_teatable_po}/${_teatable_lang}.po"
+                --localized "${_teatable_out}/${_teatable_man}.in" --localized-charset UTF-8
+                OUTPUT_VARIABLE _teatable_said ERROR_VARIABLE _teatable_said
+                COMMAND_ERROR_IS_FATAL ANY)
+            if(NOT EXISTS "${_teatable_out}/${_teatable_man}.in")
+                message(FATAL_ERROR "po/${_teatable_lang}.po does not translate all of "
+                    "packaging/${_teatable_page}: ${_teatable_said}")
+            endif()
+            configure_file("${_teatable_out}/${_teatable_man}.in" "${_teatable_out}/${_teatable_man}"
+                @ONLY)
+            list(APPEND _teatable_docs "${_teatable_man}")
+        endforeach()
+    endforeach()
 
     # Compressed the Debian way: best ratio, no name and no timestamp inside,
     # so that the same sources give the same bytes. configure_file above makes
     # a change to either source re-run this.
     find_program(TEATABLE_GZIP gzip REQUIRED)
-    foreach(_teatable_doc teatable.6 teatable.6x changelog)
+    foreach(_teatable_doc IN LISTS _teatable_docs)
         execute_process(COMMAND "${TEATABLE_GZIP}" -9n -c
             INPUT_FILE "${_teatable_out}/${_teatable_doc}"
             OUTPUT_FILE "${_teatable_out}/${_teatable_doc}.gz"
@@ -110,6 +139,10 @@ if(UNIX AND NOT APPLE)
     install(FILES "${_teatable_out}/${TEATABLE_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
     install(FILES "${_teatable_out}/teatable.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+    foreach(_teatable_lang IN LISTS _teatable_linguas)
+        install(FILES "${_teatable_out}/man/${_teatable_lang}/teatable.6.gz"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/${_teatable_lang}/man6")
+    endforeach()
     install(FILES "${_teatable_out}/changelog.gz" "${_teatable_src}/debian/copyright"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     # The screen-saver hack (src/x11saver) where XScreenSaver runs hacks and
@@ -132,10 +165,11 @@ if(UNIX AND NOT APPLE)
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications/screensavers")
         install(FILES "${_teatable_out}/teatable.6x.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
         # The hack's messages in each language: the domain's catalogue,
-        # where messages.cpp binds it (CMAKE_INSTALL_FULL_LOCALEDIR).
-        file(STRINGS "${_teatable_po}/LINGUAS" _teatable_linguas REGEX "^[^#]")
-        string(REPLACE " " ";" _teatable_linguas "${_teatable_linguas}")
+        # where messages.cpp binds it (CMAKE_INSTALL_FULL_LOCALEDIR); and its
+        # man page.
         foreach(_teatable_lang IN LISTS _teatable_linguas)
+            install(FILES "${_teatable_out}/man/${_teatable_lang}/teatable.6x.gz"
+                DESTINATION "${CMAKE_INSTALL_MANDIR}/${_teatable_lang}/man6")
             set(_teatable_mo "${_teatable_out}/locale/${_teatable_lang}/teatable.mo")
             file(MAKE_DIRECTORY "${_teatable_out}/locale/${_teatable_lang}")
             execute_process(COMMAND "${TEATABLE_MSGFMT}" --check -o "${_teatable_mo}"

@@ -117,6 +117,10 @@ if(_teatable_turn_s GREATER 0 AND _teatable_turn_s LESS_EQUAL 12)
 else()
     set(_teatable_turn_words "${_teatable_turn_s}")
 endif()
+# The same in digits, for the man pages, which are translated (numbers and
+# option names are the same in every language; the words around them are
+# the translators').
+set(TEATABLE_TURN_SECONDS ${_teatable_turn_s})
 if(_teatable_turn_s EQUAL 1)
     set(TEATABLE_TURN_TIME "${_teatable_turn_words} second")
 else()
@@ -127,10 +131,8 @@ endif()
 # turns it off, whichever is not the default.
 if(TEATABLE_SHOW_FRAME_RATE STREQUAL "true")
     set(TEATABLE_FPS_ARG "arg-unset=\"--no-fps\"")
-    set(TEATABLE_FPS_ON_NOTE " (the default)")
-    set(TEATABLE_FPS_OFF_NOTE "")
+    set(TEATABLE_FPS_DEFAULT "\\-\\-fps")
 else()
     set(TEATABLE_FPS_ARG "arg-set=\"--fps\"")
-    set(TEATABLE_FPS_ON_NOTE "")
-    set(TEATABLE_FPS_OFF_NOTE " (the default)")
+    set(TEATABLE_FPS_DEFAULT "\\-\\-no\\-fps")
 endif()

@@ -17,7 +17,10 @@ The hack's C++ is read for tr() and N_() (src/x11saver/messages.h). The
 desktop entries are read as xgettext's Desktop language (Name,
 GenericName, Comment, Keywords); the AppStream metadata by its ITS rules,
 which xgettext and msgfmt find by the file's name (*.metainfo.xml), so it is
-read under that name. The page (src/web/index.html) is read here: each
+read under that name. The man pages are read by po4a (its man format: a
+message for each paragraph and each macro's arguments); their @NAME@
+placeholders, which the build fills in after po4a has translated them, must
+stand in every translation too. The page (src/web/index.html) is read here: each
 element marked data-l10n gives its text (data-l10n="") or the attribute it
 names (data-l10n="aria-label"), its white space collapsed, which is how the
 page's script looks the translation up. The .pot has no creation date: the same sources give
@@ -41,6 +44,8 @@ PO = os.path.join(ROOT, "po")
 POT = os.path.join(PO, "teatable.pot")
 DOMAIN = "teatable"
 CHANGELOG = os.path.join(ROOT, "packaging", "debian", "changelog")
+# What the build fills in after translation (a man page's @TEATABLE_TICK_MS@).
+PLACEHOLDER = re.compile(r"@\w+@")
 
 
 class CatalogueError(Exception):
@@ -167,6 +172,14 @@ def extract():
             if rel.endswith(".html"):
                 parts.append(page_pot(os.path.join(ROOT, rel), rel))
                 continue
+            if re.search(r"\.[1-9][a-z]*$", rel):
+                # A man page, read by po4a, paragraph by paragraph.
+                pot = os.path.join(tmp, f"man{len(parts)}.pot")
+                run(["po4a-updatepo", "--format", "man", "--master", rel, "--master-charset",
+                     "UTF-8", "--po", pot], cwd=ROOT)
+                with open(pot, encoding="utf-8") as f:
+                    parts.append(f.read())
+                continue
             name = xml_name(rel)
             shutil.copyfile(os.path.join(ROOT, rel), os.path.join(tmp, os.path.basename(name)))
             argv = ["xgettext", "--from-code=UTF-8", "--sort-by-file", "--add-location=file",
@@ -255,6 +268,11 @@ def problems():
         if res.returncode != 0:
             found.append(f"po/{lang}.po does not hold every message of the .pot: "
                          f"{res.stderr.strip()}")
+        for msgid, msgstr in sorted(translations(lang)._catalog.items()):
+            wanted = sorted(PLACEHOLDER.findall(msgid)) if isinstance(msgid, str) else []
+            if wanted and sorted(PLACEHOLDER.findall(msgstr)) != wanted:
+                found.append(f"po/{lang}.po: the translation of {msgid[:50]!r}... does not "
+                             f"keep its placeholders {wanted}")
         res = subprocess.run(["msgattrib", "--only-obsolete", po], capture_output=True,
                              text=True, stdin=subprocess.DEVNULL)
         if res.stdout.strip():

@@ -4,9 +4,9 @@
 TEATABLE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # What building the program needs on Debian 12 and 13 (Xlib and XInput 2's
-# header for the screen-saver hack, gettext's msgfmt for the translations).
+# header for the screen-saver hack, gettext's msgfmt and po4a for the translations).
 BUILD_PACKAGES=(cmake g++ make pkg-config libglut-dev libglu1-mesa-dev libgl-dev libx11-dev
-    libxi-dev gettext)
+    libxi-dev gettext po4a)
 # What running it on a machine without a display needs.
 HEADLESS_PACKAGES=(xvfb openbox x11-utils xdotool imagemagick)
 # What the tests need besides those.

@@ -17,7 +17,7 @@ import xml.etree.ElementTree as ET
 from tools.architectures import (ARCHITECTURES, emulator,  # noqa: F401
                                  machine_architecture, package_architecture)
 from tools.verdict import report, require  # noqa: F401
-from tools.catalogue import languages
+from tools.catalogue import languages, translations
 
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
@@ -41,6 +41,21 @@ HACK_MAN_MUST_SAY = ("--root", "--window-id", "XSCREENSAVER_WINDOW", "SIGTERM", 
                      "--speed degrees", "--fps", "--window", "--install", "--visual", "--mono",
                      "--pair", "SEE ALSO teatable(6)", "After the package is removed")
 
+# What a man page in another language must show, as its catalogue translates
+# it: the title's manual name and section headings (short lines, which no
+# hyphenation splits), by page section.
+MAN_TRANSLATED_MUST_SAY = {
+    "6": ("Games", "KEYS", "EXIT STATUS", "SEE ALSO"),
+    "6x": ("XScreenSaver manual", "OPTIONS", "LISTING IT IN XSCREENSAVER", "SEE ALSO"),
+}
+
+
+def man_page(lang, section):
+    """A man page's path under the prefix: English, or lang's translation."""
+    name = "teatable.6.gz" if section == "6" else "teatable.6x.gz"
+    return f"share/man/{lang + '/' if lang else ''}man6/{name}"
+
+
 # The controls of the XScreenSaver description: (element, id, attributes).
 HACK_CONTROLS = (
     ("number", "delay", {"type": "slider", "arg": "--delay %", "_label": "Frame rate",
@@ -59,7 +74,7 @@ def expected_files(bindir, app_id):
         f"{bindir}/teatable": 0o755,
         f"share/applications/{DESKTOP_NAME}": 0o644,
         f"share/metainfo/{app_id}.metainfo.xml": 0o644,
-        "share/man/man6/teatable.6.gz": 0o644,
+        man_page(None, "6"): 0o644,
         "share/doc/teatable/changelog.gz": 0o644,
         "share/doc/teatable/copyright": 0o644,
         HACK: 0o755,
@@ -71,6 +86,8 @@ def expected_files(bindir, app_id):
         files[f"share/icons/hicolor/{n}x{n}/apps/teatable.png"] = 0o644
     for lang in languages():
         files[f"share/locale/{lang}/LC_MESSAGES/teatable.mo"] = 0o644
+        files[man_page(lang, "6")] = 0o644
+        files[man_page(lang, "6x")] = 0o644
     return files
 
 
@@ -118,8 +135,10 @@ def desktop_entry(path):
     return entry
 
 
-def man_problems(man, section, version, must_say):
-    name = os.path.basename(man)
+def man_problems(man, section, version, must_say, lang=None):
+    """A man page's problems; lang: a translation's language, rendered as
+    UTF-8 (as lintian renders every page), the English in ASCII."""
+    name = os.path.join(lang, os.path.basename(man)) if lang else os.path.basename(man)
     problems = gzip_problems(man)
     with gzip.open(man, "rt", encoding="utf-8") as f:
         source = f.read()
@@ -127,7 +146,15 @@ def man_problems(man, section, version, must_say):
         problems.append(f"{name}: no '.TH TEATABLE {section}' title line")
     if version not in source:
         problems.append(f"{name}: does not name version {version}")
-    res = run(["man", "--warnings", "-l", man], env=dict(os.environ, MANWIDTH="80", LC_ALL="C"))
+    left = sorted(set(re.findall(r"@\w+@", source)))
+    if left:
+        problems.append(f"{name}: placeholders left unfilled: {left}")
+    argv = ["man", "--warnings", "-l", man]
+    env = dict(os.environ, MANWIDTH="80", LC_ALL="C")
+    if lang:
+        argv[2:2] = ["-E", "UTF-8"]
+        env["LC_ALL"] = "C.UTF-8"
+    res = run(argv, env=env)
     if res.returncode != 0 or res.stderr.strip():
         problems.append(f"{name}: man -l failed or warned: {res.stderr.strip()}")
     text = " ".join(re.sub(r".\x08", "", res.stdout).split())
@@ -228,8 +255,15 @@ def check_tree(root, prefix, bindir, app_id, version):
 
     # Man pages: section 6 (6x for the hack, as XScreenSaver's are), gzip
     # -9n, render without warnings and say what they must.
-    problems += man_problems(path("share/man/man6/teatable.6.gz"), "6", version, MAN_MUST_SAY)
+    problems += man_problems(path(man_page(None, "6")), "6", version, MAN_MUST_SAY)
     problems += man_problems(path(HACK_MAN), "6x", version, HACK_MAN_MUST_SAY)
+    # And in each language of po/LINGUAS, in its words.
+    for lang in languages():
+        catalogue = translations(lang)
+        for section, english in MAN_TRANSLATED_MUST_SAY.items():
+            must_say = [catalogue.gettext(phrase) for phrase in english]
+            problems += man_problems(path(man_page(lang, section)), section, version, must_say,
+                                     lang)
 
     problems += hack_problems(path, prefix)
 
