@@ -8,6 +8,8 @@ po/LINGUAS.
     python3 -m tools.catalogue page HTML JSON
                                          the page's translations, for the build to
                                          write into its index.html
+    python3 -m tools.catalogue rc RC OUT the Windows resources of RC with a LANGUAGE
+                                         block for each language, for the build
 
 After changing a text a user reads, run `update`, translate what it leaves
 untranslated or fuzzy in each .po, and commit them with the change; `check`
@@ -20,7 +22,11 @@ which xgettext and msgfmt find by the file's name (*.metainfo.xml), so it is
 read under that name. The man pages are read by po4a (its man format: a
 message for each paragraph and each macro's arguments); their @NAME@
 placeholders, which the build fills in after po4a has translated them, must
-stand in every translation too. The page (src/web/index.html) is read here: each
+stand in every translation too. The Windows resources (src/win/settings.rc)
+are read here too: each text of the dialog (CAPTION, LTEXT, the buttons) and
+of the string table, an entry NAME_ONE followed by NAME being one message in
+gettext's two forms; IDS_PLURAL_RULE is not a text but the language's plural
+rule, which `rc` writes from each catalogue's Plural-Forms. The page (src/web/index.html) is read here: each
 element marked data-l10n gives its text (data-l10n="") or the attribute it
 names (data-l10n="aria-label"), its white space collapsed, which is how the
 page's script looks the translation up. The .pot has no creation date: the same sources give
@@ -132,7 +138,7 @@ def page_messages(path):
 
 
 def _quoted(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
 
 def page_pot(path, rel):
@@ -140,6 +146,117 @@ def page_pot(path, rel):
     entries = ['msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n']
     entries += [f"#: {rel}\nmsgid {_quoted(text)}\nmsgstr \"\"\n" for text in page_messages(path)]
     return "\n".join(entries)
+
+
+# The texts of a Windows resource script: a dialog's caption and controls,
+# each control's text its first quoted string; a string table's entries.
+_RC_CONTROL = re.compile(r'^(\s*(?:CAPTION|LTEXT|RTEXT|CTEXT|AUTOCHECKBOX|CHECKBOX|PUSHBUTTON|'
+                         r'DEFPUSHBUTTON|GROUPBOX)\s+)"((?:[^"]|"")*)"', re.M)
+_RC_TABLE = re.compile(r"^STRINGTABLE\s*\nBEGIN\n(.*?)^END", re.M | re.S)
+_RC_STRING = re.compile(r'^(\s*(\w+)\s+)"((?:[^"]|"")*)"', re.M)
+RC_PLURAL_RULE = "IDS_PLURAL_RULE"
+# The LANGUAGE of each catalogue's block, and its LANGID (its sublanguage
+# neutral: Windows gives it to every country's users of the language).
+RC_LANGUAGES = {"de": ("LANG_GERMAN", 0x07), "es": ("LANG_SPANISH", 0x0A),
+                "fr": ("LANG_FRENCH", 0x0C)}
+
+
+def _rc_text(literal):
+    """A resource script's string literal's text ("" a quote, C's escapes)."""
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)),
+                  literal.replace('""', '"'))
+
+
+def _rc_literal(text):
+    return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t").replace('"', '""')
+
+
+def rc_messages(source):
+    """The texts of a resource script, in order: (text, its plural or None)."""
+    found = [(_rc_text(m.group(2)), None) for m in _RC_CONTROL.finditer(source) if m.group(2)]
+    for table in _RC_TABLE.finditer(source):
+        entries = [(m.group(2), _rc_text(m.group(3))) for m in _RC_STRING.finditer(table.group(1))
+                   if m.group(2) != RC_PLURAL_RULE]
+        i = 0
+        while i < len(entries):
+            name, text = entries[i]
+            if (name.endswith("_ONE") and i + 1 < len(entries)
+                    and entries[i + 1][0] == name[:-4]):
+                found.append((text, entries[i + 1][1]))
+                i += 2
+            else:
+                found.append((text, None))
+                i += 1
+    return list(dict.fromkeys(found))
+
+
+def rc_pot(path, rel):
+    """A .pot of a resource script's texts."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    entries = ['msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n']
+    for text, plural in rc_messages(source):
+        flag = "#, c-format\n" if re.search(r"%[^%]", text) else ""
+        if plural is None:
+            entries.append(f"#: {rel}\n{flag}msgid {_quoted(text)}\nmsgstr \"\"\n")
+        else:
+            entries.append(f"#: {rel}\n{flag}msgid {_quoted(text)}\n"
+                           f"msgid_plural {_quoted(plural)}\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n")
+    return "\n".join(entries)
+
+
+def plural_rule(catalogue, lang):
+    """The catalogue's plural rule, gettext's expression ("n != 1"): two forms only."""
+    forms = catalogue.info().get("plural-forms", "")
+    match = re.fullmatch(r"\s*nplurals=2;\s*plural=\(?(.*?)\)?;?\s*", forms)
+    if not match:
+        raise CatalogueError(f"po/{lang}.po: Plural-Forms {forms!r}: the Windows resources "
+                             "take two forms only")
+    return match.group(1)
+
+
+def rc_translated(source):
+    """The resource script with a LANGUAGE block for each language of
+    LINGUAS after its own: everything after its first LANGUAGE statement
+    again, every text translated, its plural rule the catalogue's."""
+    start = re.search(r"^LANGUAGE .*\n", source, re.M)
+    if not start:
+        raise CatalogueError("the resource script has no LANGUAGE statement")
+    body = source[start.end():]
+    out = [source]
+    for lang in languages():
+        if lang not in RC_LANGUAGES:
+            raise CatalogueError(f"{lang}: add its LANG_ name to RC_LANGUAGES (tools/catalogue.py)")
+        catalogue = translations(lang)
+
+        def one(text):
+            return catalogue.gettext(text)
+
+        def control(m):
+            return m.group(1) + '"' + _rc_literal(one(_rc_text(m.group(2)))) + '"' if m.group(2) \
+                else m.group(0)
+
+        def table(m):
+            entries = list(_RC_STRING.finditer(m.group(1)))
+            names = [e.group(2) for e in entries]
+            lines = []
+            for i, e in enumerate(entries):
+                name, text = e.group(2), _rc_text(e.group(3))
+                if name == RC_PLURAL_RULE:
+                    text = plural_rule(catalogue, lang)
+                elif name.endswith("_ONE") and name[:-4] in names:
+                    text = catalogue.ngettext(text, _rc_text(entries[i + 1].group(3)), 1)
+                elif i > 0 and names[i - 1] == name + "_ONE":
+                    text = catalogue._catalog.get((_rc_text(entries[i - 1].group(3)), 1), text)
+                else:
+                    text = one(text)
+                lines.append(e.group(1) + '"' + _rc_literal(text) + '"\n')
+            return "STRINGTABLE\nBEGIN\n" + "".join(lines) + "END"
+
+        translated = _RC_TABLE.sub(table, _RC_CONTROL.sub(control, body))
+        out.append(f"\n// {lang}: po/{lang}.po, in UTF-8\n#pragma code_page(65001)\n"
+                   f"LANGUAGE {RC_LANGUAGES[lang][0]}, SUBLANG_NEUTRAL\n" + translated)
+    return "".join(out)
 
 
 def translations(lang):
@@ -171,6 +288,9 @@ def extract():
         for rel in sources():
             if rel.endswith(".html"):
                 parts.append(page_pot(os.path.join(ROOT, rel), rel))
+                continue
+            if rel.endswith(".rc"):
+                parts.append(rc_pot(os.path.join(ROOT, rel), rel))
                 continue
             if re.search(r"\.[1-9][a-z]*$", rel):
                 # A man page, read by po4a, paragraph by paragraph.
@@ -268,7 +388,7 @@ def problems():
         if res.returncode != 0:
             found.append(f"po/{lang}.po does not hold every message of the .pot: "
                          f"{res.stderr.strip()}")
-        for msgid, msgstr in sorted(translations(lang)._catalog.items()):
+        for msgid, msgstr in sorted(translations(lang)._catalog.items(), key=str):
             wanted = sorted(PLACEHOLDER.findall(msgid)) if isinstance(msgid, str) else []
             if wanted and sorted(PLACEHOLDER.findall(msgstr)) != wanted:
                 found.append(f"po/{lang}.po: the translation of {msgid[:50]!r}... does not "
@@ -281,11 +401,17 @@ def problems():
 
 
 def main(argv):
-    if argv not in (["update"], ["check"]) and not (len(argv) == 3 and argv[0] == "page"):
-        sys.exit("usage: python3 -m tools.catalogue update|check|page HTML JSON")
+    if argv not in (["update"], ["check"]) and not (len(argv) == 3 and argv[0] in ("page", "rc")):
+        sys.exit("usage: python3 -m tools.catalogue update|check|page HTML JSON|rc RC OUT")
     try:
         if argv[0] == "page":
             data = page_table(argv[1])
+            with open(argv[2], "w", encoding="utf-8") as f:
+                f.write(data)
+            return 0
+        if argv[0] == "rc":
+            with open(argv[1], encoding="utf-8") as f:
+                data = rc_translated(f.read())
             with open(argv[2], "w", encoding="utf-8") as f:
                 f.write(data)
             return 0

@@ -191,12 +191,15 @@ def version_info(pe):
     return fixed, strings
 
 
-def string_table(pe):
-    """{id: text} of every RT_STRING string (blocks of 16, block n holding
-    ids 16 (n - 1) to 16 n - 1)."""
+def string_table(pe, language=0x409):
+    """{id: text} of every RT_STRING string in one language (a LANGID:
+    English (US) unless given; blocks of 16, block n holding ids 16 (n - 1)
+    to 16 n - 1)."""
     out = {}
     for block, langs in pe.resources().get(RT_STRING, {}).items():
-        data, pos = next(iter(langs.values())), 0
+        if language not in langs:
+            continue
+        data, pos = langs[language], 0
         for i in range(16):
             (length,) = struct.unpack_from("<H", data, pos)
             if length:

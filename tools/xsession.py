@@ -197,6 +197,13 @@ class XSession:
 
     # -- windows --------------------------------------------------------------
     def find_windows(self, title):
+        if not title.isascii():
+            # xdotool reads WM_NAME, which a program may write in Latin-1
+            # (Wine does): the window manager's list (wmctrl, from
+            # _NET_WM_NAME, UTF-8) has the title whole.
+            out = self.run(["wmctrl", "-l"], check=False)
+            return [int(line.split()[0], 16) for line in out.splitlines()
+                    if line.split(None, 3)[3:] == [title]]
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
                        check=False)
         return [int(w) for w in out.split()]

@@ -35,10 +35,11 @@ BENCH_PACKAGES=(gnuplot-nox)
 WEB_BUILD_PACKAGES=(cmake make emscripten nodejs python3 gettext)
 WEB_TEST_PACKAGES=(chromium firefox-esr nodejs python3 xvfb openbox x11-utils xdotool imagemagick
     nginx)
-# The Windows programs, cross-built with MinGW-w64 (scripts/build-windows),
-# and their installer (scripts/package-windows).
+# The Windows programs, cross-built with MinGW-w64 (scripts/build-windows;
+# python3 and gettext write the saver's resources in each language), and
+# their installer (scripts/package-windows).
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev)
+    mingw-w64-x86-64-dev python3 gettext)
 WINDOWS_PACK_PACKAGES=(nsis fakeroot osslsigncode)
 # Checking signatures in the tests as a user would (osslsigncode, gpg, and
 # gpgv and sqv as Debian 12's and 13's apt do), with keys made by openssl and
@@ -367,13 +368,13 @@ timed() {
 }
 
 # test_packages: what scripts/test installs besides need_release_tools, one a
-# line: every test's tools, Wine and Xephyr for the Windows tests, lintian and
+# line: every test's tools, Wine, Xephyr and wrestool (icoutils) for the Windows tests, lintian and
 # the rest for the package's, qemu-user and each cross architecture's Mesa and
 # GoogleTest, the screen savers' daemons and the browsers.
 test_packages() {
     local arch
     printf '%s\n' "${HEADLESS_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" \
-        "${REPRODUCIBLE_PACKAGES[@]}" wine wine64 coreutils xserver-xephyr x11-xserver-utils \
+        "${REPRODUCIBLE_PACKAGES[@]}" wine wine64 icoutils coreutils xserver-xephyr x11-xserver-utils \
         lintian appstream desktop-file-utils man-db dpkg-dev binutils \
         "${SAVER_TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${SIGN_TEST_PACKAGES[@]}" \
         "${APT_TEST_PACKAGES[@]}"

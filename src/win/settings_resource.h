@@ -13,3 +13,15 @@
 #define IDC_WHOLE_TURN 1005
 #define IDC_SHOW_FRAME_RATE 1006
 #define IDC_DEFAULTS 1007
+
+/* The string table: the labels' forms (one, more), the plural rule that
+   chooses between them, and the message when the settings cannot be saved.
+   String 1, the saver's name, is Windows' convention. */
+#define IDS_PLURAL_RULE 16
+#define IDS_FRAME_RATE_ONE 17
+#define IDS_FRAME_RATE 18
+#define IDS_TURN_ONE 19
+#define IDS_TURN 20
+#define IDS_WHOLE_TURN_ONE 21
+#define IDS_WHOLE_TURN 22
+#define IDS_NOT_SAVED 23

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,23 +15,33 @@ int clamped(int value, int lowest, int highest) {
 }
 
 // A number as the dialog shows it: three significant digits at most, no
-// trailing zeros ("40", "30.3", "0.36").
+// trailing zeros ("40", "30.3", "0.36"), with the language's separator.
 struct Number {
+    double value;
     char text[16];
 };
 
-Number shown(double value) {
+Number shown(double value, char decimalSeparator) {
     Number number{};
     (void)std::snprintf(number.text, sizeof number.text, "%.3g", value);
+    number.value = std::strtod(number.text, nullptr);  // the number as shown, rounded
+    char* point = std::strchr(number.text, '.');
+    if (point != nullptr) {
+        *point = decimalSeparator;
+    }
     return number;
 }
 
-// "1 degree", "3 degrees", between the words before and after.
-Label counted(const char* before, const Number& number, const char* unit, const char* after) {
+// The number in the form its count takes ("1 degree", "3 degrees").
+Label counted(const char* const (&forms)[2], const Number& number, const LabelWords& words) {
+    const bool singular = words.singularUpToOne ? number.value <= 1.0 : number.value == 1.0;
     Label label{};
-    const bool one = std::strcmp(number.text, "1") == 0;
-    (void)std::snprintf(label.text, sizeof label.text, "%s%s %s%s%s", before, number.text, unit,
-                        one ? "" : "s", after);
+    // The forms come from the string table, checked to take one %s each
+    // (msgfmt --check holds every translation to the English's format).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    (void)std::snprintf(label.text, sizeof label.text, forms[singular ? 0 : 1], number.text);
+#pragma GCC diagnostic pop
     return label;
 }
 
@@ -79,22 +90,32 @@ float turnFromPosition(int position) {
     return static_cast<float>(clamped(position, kTurnLeft, kTurnRight)) / kTenthsPerDegree;
 }
 
-Label frameRateLabel(unsigned int tickMilliseconds) {
+const LabelWords kEnglishWords = {
+    {"%s frame a second", "%s frames a second"},
+    {"%s degree a frame", "%s degrees a frame"},
+    {"A whole turn takes about %s second.", "A whole turn takes about %s seconds."},
+    false,
+    '.',
+};
+
+Label frameRateLabel(unsigned int tickMilliseconds, const LabelWords& words) {
     SaverSettings settings;
     settings.tickMilliseconds = tickMilliseconds;
     const unsigned int tick = withinRanges(settings).tickMilliseconds;
-    return counted("", shown(kMillisecondsPerSecond / tick), "frame", " a second");
+    return counted(words.frameRate, shown(kMillisecondsPerSecond / tick, words.decimalSeparator),
+                   words);
 }
 
-Label turnLabel(float degreesPerTick) {
+Label turnLabel(float degreesPerTick, const LabelWords& words) {
     SaverSettings settings;
     settings.degreesPerTick = degreesPerTick;
-    return counted("", shown(withinRanges(settings).degreesPerTick), "degree", " a frame");
+    return counted(words.turn, shown(withinRanges(settings).degreesPerTick, words.decimalSeparator),
+                   words);
 }
 
-Label wholeTurnLabel(const SaverSettings& settings) {
+Label wholeTurnLabel(const SaverSettings& settings, const LabelWords& words) {
     const SaverSettings kept = withinRanges(settings);
     const double seconds =
         kFullTurn / kept.degreesPerTick * kept.tickMilliseconds / kMillisecondsPerSecond;
-    return counted("A whole turn takes about ", shown(seconds), "second", ".");
+    return counted(words.wholeTurn, shown(seconds, words.decimalSeparator), words);
 }

@@ -71,17 +71,34 @@ unsigned int tickFromFrameRatePosition(int position);
 int turnPosition(float degreesPerTick);
 float turnFromPosition(int position);
 
-// A line of the dialog's text.
+// A line of the dialog's text, UTF-8.
 struct Label {
-    char text[64];
+    char text[128];
 };
 
+// The words of the labels in one language: each a printf format with one %s,
+// where the number goes, for one and for more (gettext's two forms), as the
+// screen saver's string table holds them in the user's language; which form
+// a number takes (the catalogue's plural rule: English's singular is 1 alone,
+// French's every number up to 1); the decimal separator the user's regional
+// format writes.
+struct LabelWords {
+    const char* frameRate[2];  // "%s frame a second", "%s frames a second"
+    const char* turn[2];       // "%s degree a frame", "%s degrees a frame"
+    const char* wholeTurn[2];  // "A whole turn takes about %s second.", "... seconds."
+    bool singularUpToOne;
+    char decimalSeparator;
+};
+
+// The English words, with a decimal point.
+extern const LabelWords kEnglishWords;
+
 // "40 frames a second", "30.3 frames a second": the rate the tick delay gives.
-Label frameRateLabel(unsigned int tickMilliseconds);
+Label frameRateLabel(unsigned int tickMilliseconds, const LabelWords& words = kEnglishWords);
 
 // "3 degrees a frame", "1 degree a frame", "0.5 degrees a frame".
-Label turnLabel(float degreesPerTick);
+Label turnLabel(float degreesPerTick, const LabelWords& words = kEnglishWords);
 
 // "A whole turn takes about 3 seconds.": the two together (about: a frame
 // that takes longer than the tick delays the next).
-Label wholeTurnLabel(const SaverSettings& settings);
+Label wholeTurnLabel(const SaverSettings& settings, const LabelWords& words = kEnglishWords);

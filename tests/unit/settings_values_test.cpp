@@ -168,4 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 "10 degrees a frame",
                                 "A whole turn takes about 3.6 seconds."}));
 
+// Another language's words, as the string table gives them: its two forms,
+// a plural rule whose singular takes every number up to 1 (French's), and a
+// decimal comma.
+TEST(SettingsLabelWordsTest, TakeTheFormAndTheSeparatorOfTheLanguage) {
+    const LabelWords words = {
+        {"%s image par seconde", "%s images par seconde"},
+        {"%s degr\u00e9 par image", "%s degr\u00e9s par image"},
+        {"Un tour complet prend environ %s seconde.", "Un tour complet prend environ %s secondes."},
+        true,
+        ','};
+    struct {
+        SaverSettings settings;
+        const char* frameRate;
+        const char* turn;
+        const char* wholeTurn;
+    } const cases[] = {
+        {{25, 3.0F, false},
+         "40 images par seconde",
+         "3 degr\u00e9s par image",
+         "Un tour complet prend environ 3 secondes."},
+        {{33, 0.5F, false},
+         "30,3 images par seconde",
+         "0,5 degr\u00e9 par image",
+         "Un tour complet prend environ 23,8 secondes."},
+        {{25, 9.0F, false},
+         "40 images par seconde",
+         "9 degr\u00e9s par image",
+         "Un tour complet prend environ 1 seconde."},
+        {{12, 1.0F, false},
+         "83,3 images par seconde",
+         "1 degr\u00e9 par image",
+         "Un tour complet prend environ 4,32 secondes."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(frameRateLabel(c.settings.tickMilliseconds, words).text, c.frameRate);
+        EXPECT_STREQ(turnLabel(c.settings.degreesPerTick, words).text, c.turn);
+        EXPECT_STREQ(wholeTurnLabel(c.settings, words).text, c.wholeTurn);
+    }
+}
+
 }  // namespace

@@ -15,7 +15,8 @@
 //   started <pid>                                 the saver is running
 //   child <width> <height> <same process>         a child window in the pane
 //   toplevel <owned> <class>                      a visible top-level window of the saver's
-//   control <focused> <class> <value> <text>      each control of the dialog, in tab order:
+//   control <focused> <class> <value> <text>      each control of the dialog, in tab order
+//                                                 (its text in UTF-8):
 //                                                 value is a trackbar's position, a
 //                                                 button's check state, else -1
 //   controls <count>                              the end of that report
@@ -135,6 +136,14 @@ LRESULT ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return static_cast<LRESULT>(answer);
 }
 
+LRESULT askWide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &answer)) {
+        return -1;
+    }
+    return static_cast<LRESULT>(answer);
+}
+
 // Reports the dialog's controls, once the dialog is there.
 void reportControls() {
     HWND dialog = saverDialog();
@@ -149,8 +158,11 @@ void reportControls() {
          control = GetWindow(control, GW_HWNDNEXT)) {
         char name[64] = {};
         GetClassNameA(control, name, sizeof name);
-        char text[256] = {};
-        ask(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        // The text as the control holds it (UTF-16), reported in UTF-8.
+        wchar_t wide[256] = {};
+        askWide(control, WM_GETTEXT, sizeof wide / sizeof wide[0], reinterpret_cast<LPARAM>(wide));
+        char text[768] = {};
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
         LRESULT value = -1;
         if (std::strcmp(name, TRACKBAR_CLASSA) == 0) {
             value = ask(control, TBM_GETPOS, 0, 0);

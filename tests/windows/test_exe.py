@@ -1,12 +1,15 @@
 """The Windows executables as the shell and the loader see them: GUI programs
 (no console) importing Windows' own DLLs only, the icon group A with its eight
 32-bit images and GLUT_ICON naming the same images, the application manifest
-and the version information; the screen saver's name."""
+and the version information; the screen saver's name, and its dialog and
+strings in English and in each language of the message catalogue."""
 
+import re
+import subprocess
 import unittest
 import xml.etree.ElementTree as ET
 
-from tools import pe_file
+from tools import catalogue, pe_file
 from tools.program import NAME, VENDOR, setting
 
 GUI_SUBSYSTEM = 2
@@ -31,6 +34,8 @@ SUPPORTED_OS = {
 }
 VFT_APP = 1
 RT_DIALOG = 5
+RT_STRING = 6
+ENGLISH_US = 0x409
 
 
 class PeChecks:
@@ -129,7 +134,7 @@ class ExecutableTest(PeChecks, unittest.TestCase):
     FILE_VAR, FILE_NAME = "TEATABLE_WINDOWS_EXE", "teatable.exe"
 
     def test_has_no_screen_saver_name(self):
-        self.assertEqual(pe_file.string_table(self.pe), {})
+        self.assertNotIn(RT_STRING, self.pe.resources())
 
 
 class ScreenSaverFileTest(PeChecks, unittest.TestCase):
@@ -137,7 +142,35 @@ class ScreenSaverFileTest(PeChecks, unittest.TestCase):
     DLLS = SYSTEM_DLLS | {COMMON_CONTROLS}
 
     def test_string_1_is_the_name_screen_saver_settings_lists(self):
-        self.assertEqual(pe_file.string_table(self.pe), {1: NAME})
+        for language in [ENGLISH_US] + [ids[1] for ids in catalogue.RC_LANGUAGES.values()]:
+            with self.subTest(language=language):
+                self.assertEqual(pe_file.string_table(self.pe, language).get(1), NAME)
+
+    def test_the_dialog_and_the_strings_in_each_language(self):
+        """wrestool lists the dialog and both string blocks in English (US)
+        and in each language of the catalogue, and the strings are its
+        translations."""
+        listed = subprocess.run(["wrestool", "-l", setting(self.FILE_VAR)], check=True,
+                                capture_output=True, text=True).stdout
+        found = {}
+        for kind, name, language in re.findall(r"--type=(\d+) --name=(\d+) --language=(\d+)",
+                                                listed):
+            if kind in ("5", "6"):
+                found.setdefault((int(kind), int(name)), set()).add(int(language))
+        languages = {ENGLISH_US} | {ids[1] for ids in catalogue.RC_LANGUAGES.values()}
+        self.assertEqual(found, {(RT_DIALOG, 2003): languages, (RT_STRING, 1): languages,
+                                 (RT_STRING, 2): languages})
+        english = pe_file.string_table(self.pe)
+        for lang in catalogue.languages():
+            words = catalogue.translations(lang)
+            strings = pe_file.string_table(self.pe, catalogue.RC_LANGUAGES[lang][1])
+            with self.subTest(lang=lang):
+                # The frame rate's two forms (ids 17 and 18), the message
+                # when the settings cannot be saved (23).
+                self.assertEqual([strings[17], strings[18]],
+                                 [words.ngettext(english[17], english[18], n) for n in (1, 5)])
+                self.assertEqual(strings[23], words.gettext(english[23]))
+                self.assertNotEqual(strings[23], english[23])
 
     def test_settings_dialog_is_resource_2003(self):
         # The number Windows' screen-saver library gives a saver's settings

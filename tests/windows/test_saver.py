@@ -22,7 +22,7 @@ import time
 import unittest
 
 from tests.windows import scene_angle, wine_env
-from tools import program, scene_colours
+from tools import catalogue, program, scene_colours
 from tools.program import setting
 from tools.root_watch import RootWatch
 from tools.xsession import SessionError, wait_for
@@ -48,7 +48,7 @@ def windows_path(path):
 class StandIn:
     """One run of saver_settings.exe with the saver and an argument pattern."""
 
-    def __init__(self, x, arguments, folder):
+    def __init__(self, x, arguments, folder, locale=None):
         self.x, self.report = x, os.path.join(folder, "report.txt")
         for suffix in ("", ".go", ".close"):
             if os.path.exists(self.report + suffix):
@@ -58,7 +58,7 @@ class StandIn:
             self.proc = wine_env.start(x, [setting("TEATABLE_SAVER_SETTINGS"),
                                            windows_path(self.report),
                                            windows_path(setting("TEATABLE_WINDOWS_SCR")),
-                                           arguments], stderr=log)
+                                           arguments], stderr=log, locale=locale)
         fields = self.wait_line("window", START_TIMEOUT).split()
         self.pane_size = (int(fields[4]), int(fields[5]))
         self.wid = x.wait_window(SETTINGS_TITLE, timeout=START_TIMEOUT, proc=self.proc)
@@ -66,7 +66,7 @@ class StandIn:
     def lines(self):
         if not os.path.exists(self.report):
             return []
-        with open(self.report) as f:
+        with open(self.report, encoding="utf-8", errors="replace") as f:
             return f.read().splitlines()
 
     def wait_line(self, word, timeout):
@@ -496,6 +496,66 @@ class SettingsTest(unittest.TestCase):
             self.assertEqual(settings.saver_status(PANE_GONE_TIMEOUT), 0)
             settings.finish()
         self.assertLessEqual(rates["stored"], 30 * TURN_SLACK + TURN_NOISE)
+
+
+class SettingsLanguageTest(unittest.TestCase):
+    """The settings dialog in the user's language (Wine's, from the Unix
+    locale): its caption and every text of its controls as the message
+    catalogue translates them, the labels' numbers in the language's plural
+    form and the regional format's decimal separator; English for a language
+    it lacks. Enter still stores what is shown."""
+
+    # (the user's locale, the catalogue's language or None for English,
+    # the decimal separator of that regional format)
+    CASES = [("de_DE.UTF-8", "de", ","), ("fr_FR.UTF-8", "fr", ","), ("es_ES.UTF-8", "es", ","),
+             ("ja_JP.UTF-8", None, ".")]
+    # The dialog's texts, in the order of its controls (the trackbars' are
+    # empty); each label beside or under a trackbar: its two forms and the
+    # number it shows once the turn is at its slowest (0.5 degrees a frame).
+    TEXTS = ["&Frame rate:", "", ("%s frame a second", "%s frames a second", "40"),
+             "&Turning speed:", "", ("%s degree a frame", "%s degrees a frame", "0.5"),
+             ("A whole turn takes about %s second.", "A whole turn takes about %s seconds.",
+              "18"),
+             "&Show frame rate",
+             "While it runs, Enter pauses or resumes the turning, the arrow keys move the table "
+             "and A and Z shift the view down or up; Esc, any other key or a brisk mouse move "
+             "ends it.",
+             "Restore &Defaults", "OK", "Cancel"]
+
+    def test_the_dialog_speaks_the_users_language_and_stores_on_enter(self):
+        folder = self.enterContext(tempfile.TemporaryDirectory())
+        for locale, lang, separator in self.CASES:
+            with self.subTest(locale=locale):
+                words = catalogue.translations(lang) if lang else None
+
+                def said(text):
+                    if isinstance(text, str):
+                        return words.gettext(text) if words and text else text
+                    one, other, number = text
+                    # gettext's plural rules count whole numbers: the form of
+                    # 0.5 is the form of 0 (French: one; English: more).
+                    count = int(float(number))
+                    form = words.ngettext(one, other, count) if words else \
+                        (one if count == 1 else other)
+                    return form % number.replace(".", separator)
+
+                with wine_env.desktop() as x:
+                    forget_settings(x)
+                    settings = StandIn(x, "/c:{window}", folder, locale=locale)
+                    x.wait_focus(settings.wid, timeout=START_TIMEOUT)
+                    settings.start_saver()
+                    # The caption, in the language: the window is found by it.
+                    dialog = x.wait_window(said(f"{program.NAME} Settings"),
+                                           timeout=START_TIMEOUT)
+                    x.wait_focus(dialog, timeout=START_TIMEOUT)
+                    x.key("Tab", "Home")  # the turning speed at its slowest
+                    shown = [c.text for c in settings.controls()]
+                    self.assertEqual(shown, [said(text) for text in self.TEXTS])
+                    x.key("Return")
+                    self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 0)
+                    settings.finish()
+                    self.assertEqual(stored_settings(x)["TenthDegreesPerTick"], 5)
+                    forget_settings(x)
 
 
 class TwoMonitorTest(unittest.TestCase):

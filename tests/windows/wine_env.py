@@ -58,11 +58,13 @@ def desktop(heads=None):
             stop_wineserver()
 
 
-def start(x, argv, stderr=subprocess.DEVNULL):
+def start(x, argv, stderr=subprocess.DEVNULL, locale=None):
     """Starts a Windows program under Wine on the session's display; stderr,
     an open file, keeps what Wine itself says (its own errors: WINEDEBUG
-    silences the rest)."""
-    return x.start([wine(), *argv], env=env(), stdin=subprocess.DEVNULL,
+    silences the rest). locale (de_DE.UTF-8, say): the user's language and
+    regional format, as Wine takes them from the Unix locale."""
+    extra = {"LC_ALL": locale, "LANG": locale, "LANGUAGE": ""} if locale else {}
+    return x.start([wine(), *argv], env=dict(env(), **extra), stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=stderr)
 
 
