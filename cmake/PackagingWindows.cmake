@@ -43,6 +43,20 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # _KEY at packing time), tools/authenticode.py signs the programs as they are
 # staged (cmake/CPackStaged.cmake), the uninstaller before makensis puts it in
 # the installer, and the installer; without them it signs nothing.
+# The installer's own texts (packaging/windows/installer.texts) in each
+# language of the message catalogue: an NSIS header of one macro a text
+# (tools/catalogue.py nsis), written anew when the texts or a catalogue change.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(teatable_texts "${PROJECT_SOURCE_DIR}/packaging/windows/installer.texts")
+set(teatable_texts_header "${PROJECT_BINARY_DIR}/packaging/installer-texts.nsh")
+file(GLOB teatable_catalogues "${PROJECT_SOURCE_DIR}/po/*.po")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${teatable_texts}" "${PROJECT_SOURCE_DIR}/po/LINGUAS" ${teatable_catalogues}
+    "${PROJECT_SOURCE_DIR}/tools/catalogue.py")
+file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/packaging")
+execute_process(COMMAND "${Python3_EXECUTABLE}" -m tools.catalogue nsis "${teatable_texts}"
+    "${teatable_texts_header}"
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" COMMAND_ERROR_IS_FATAL ANY)
 set(teatable_signer "${PROJECT_SOURCE_DIR}/tools/authenticode.py")
 set(CPACK_TEATABLE_SIGN python3 "${teatable_signer}" sign)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
@@ -50,6 +64,7 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode
 !finalize 'python3 \"${teatable_signer}\" sign \"%1\"' = 0
 !system 'test -z \"$SOURCE_DATE_EPOCH\" || touch --date=\"@$SOURCE_DATE_EPOCH\" NSIS.InstallOptions.ini'
 !include WordFunc.nsh
+!include /CHARSET=UTF8 \"${teatable_texts_header}\"
 VIProductVersion ${PROJECT_VERSION}.0
 VIFileVersion ${PROJECT_VERSION}.0
 VIAddVersionKey /LANG=1033 ProductName \"Tea Table\"
@@ -60,15 +75,18 @@ VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}
 VIAddVersionKey /LANG=1033 LegalCopyright \"Copyright 2026 Quarn Software\"")
 # Over an installed version: a newer or the same one (a repair) installs in
 # its place, in the same folder, under the same Apps & features entry; an
-# older one asks first, and refuses when silent (exit status 2).
+# older one asks first, and refuses when silent (exit status 2). Its texts,
+# in the installer's language, from the header above ($2 takes each).
 # TEATABLE_VERSION is the installer's own (cmake/CPackWindowsOptions.cmake).
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS [=[
   ReadRegStr $0 HKLM "Software\Microsoft\Windows\CurrentVersion\Uninstall\TeaTable" "DisplayVersion"
   StrCmp $0 "" teatable_version_ok
   ${VersionCompare} "${TEATABLE_VERSION}" "$0" $1
   StrCmp $1 "2" 0 teatable_version_ok
-  MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "Tea Table $0 is installed, which is newer than this installer's ${TEATABLE_VERSION}.$\n$\nReplace it with the older version?" /SD IDNO IDYES teatable_version_ok
-  DetailPrint "Tea Table $0 is installed, newer than ${TEATABLE_VERSION}: nothing changed."
+  !insertmacro TEATABLE_NEWER_INSTALLED $2
+  MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 "$2" /SD IDNO IDYES teatable_version_ok
+  !insertmacro TEATABLE_NOTHING_CHANGED $2
+  DetailPrint "$2"
   SetErrorLevel 2
   Quit
   teatable_version_ok:
@@ -83,8 +101,10 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
     Delete "$SYSDIR\teatable.scr.new"
     CopyFiles /SILENT "$INSTDIR\teatable.scr" "$SYSDIR\teatable.scr.new"
     Rename /REBOOTOK "$SYSDIR\teatable.scr.new" "$SYSDIR\teatable.scr"
-    DetailPrint "The screen saver is running: its new version takes its place when Windows next starts."
-    MessageBox MB_OK|MB_ICONINFORMATION "The Tea Table screen saver is running, so its new version takes its place when Windows next starts. Until then the one that runs now stays." /SD IDOK
+    !insertmacro TEATABLE_SAVER_ON_RESTART $2
+    DetailPrint "$2"
+    !insertmacro TEATABLE_SAVER_ON_RESTART_NOTICE $2
+    MessageBox MB_OK|MB_ICONINFORMATION "$2" /SD IDOK
   teatable_saver_copied:
 ]=])
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[

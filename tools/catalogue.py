@@ -10,6 +10,9 @@ po/LINGUAS.
                                          write into its index.html
     python3 -m tools.catalogue rc RC OUT the Windows resources of RC with a LANGUAGE
                                          block for each language, for the build
+    python3 -m tools.catalogue nsis TEXTS OUT
+                                         the installer's texts in each language, an
+                                         NSIS header for the build
 
 After changing a text a user reads, run `update`, translate what it leaves
 untranslated or fuzzy in each .po, and commit them with the change; `check`
@@ -26,7 +29,9 @@ stand in every translation too. The Windows resources (src/win/settings.rc)
 are read here too: each text of the dialog (CAPTION, LTEXT, the buttons) and
 of the string table, an entry NAME_ONE followed by NAME being one message in
 gettext's two forms; IDS_PLURAL_RULE is not a text but the language's plural
-rule, which `rc` writes from each catalogue's Plural-Forms. The page (src/web/index.html) is read here: each
+rule, which `rc` writes from each catalogue's Plural-Forms. The installer's
+texts (packaging/windows/installer.texts) are NAME = text lines; their
+{installed} and {version} must stand in every translation too. The page (src/web/index.html) is read here: each
 element marked data-l10n gives its text (data-l10n="") or the attribute it
 names (data-l10n="aria-label"), its white space collapsed, which is how the
 page's script looks the translation up. The .pot has no creation date: the same sources give
@@ -50,8 +55,9 @@ PO = os.path.join(ROOT, "po")
 POT = os.path.join(PO, "teatable.pot")
 DOMAIN = "teatable"
 CHANGELOG = os.path.join(ROOT, "packaging", "debian", "changelog")
-# What the build fills in after translation (a man page's @TEATABLE_TICK_MS@).
-PLACEHOLDER = re.compile(r"@\w+@")
+# What the build fills in after translation (a man page's @TEATABLE_TICK_MS@,
+# the installer's {version}).
+PLACEHOLDER = re.compile(r"@\w+@|\{[a-z]+\}")
 
 
 class CatalogueError(Exception):
@@ -259,6 +265,62 @@ def rc_translated(source):
     return "".join(out)
 
 
+def installer_texts(path):
+    """[(NAME, text)] of the installer's texts file."""
+    found = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, sep, text = line.partition(" = ")
+            if not sep or not re.fullmatch(r"[A-Z_]+", name):
+                raise CatalogueError(f"{path}:{number}: not NAME = text")
+            found.append((name, text.rstrip("\n").replace("\\n", "\n")))
+    return found
+
+
+def texts_pot(path, rel):
+    entries = ['msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n']
+    entries += [f"#: {rel}\nmsgid {_quoted(text)}\nmsgstr \"\"\n"
+                for _, text in installer_texts(path)]
+    return "\n".join(entries)
+
+
+# The installer's placeholders, as NSIS writes them: the installed version
+# (read into $0 before the texts are used) and the installer's own.
+NSIS_PLACEHOLDERS = {"{installed}": "$0", "{version}": "${TEATABLE_VERSION}"}
+
+
+def _nsis_string(text):
+    """text as an NSIS string's inside: its quotes, $ and new lines escaped,
+    the placeholders NSIS's."""
+    out = text.replace("$", "$$").replace('"', '$\\"').replace("\n", "$\\n")
+    for name, nsis in NSIS_PLACEHOLDERS.items():
+        out = out.replace(name, nsis)
+    return out
+
+
+def nsis_header(path):
+    """An NSIS header of one macro a text: !insertmacro TEATABLE_<NAME> $2
+    puts the text in $2, in the installer's language (its LANGID's primary
+    language: German, French, Spanish of any country) or in English.
+    $R9 is taken for the language."""
+    lines = ["; The installer's texts in each language (tools/catalogue.py nsis, from",
+             "; packaging/windows/installer.texts and po/). Written by the build.", ""]
+    catalogues = [(lang, translations(lang)) for lang in languages()]
+    for lang, _ in catalogues:
+        if lang not in RC_LANGUAGES:
+            raise CatalogueError(f"{lang}: add its LANG_ name to RC_LANGUAGES (tools/catalogue.py)")
+    for name, text in installer_texts(path):
+        lines += [f"!macro TEATABLE_{name} out", f'  StrCpy ${{out}} "{_nsis_string(text)}"',
+                  "  IntOp $R9 $LANGUAGE & 0x3FF"]
+        for lang, catalogue in catalogues:
+            lines += [f"  StrCmp $R9 {RC_LANGUAGES[lang][1]} 0 +2",
+                      f'    StrCpy ${{out}} "{_nsis_string(catalogue.gettext(text))}"']
+        lines += ["!macroend", ""]
+    return "\n".join(lines)
+
+
 def translations(lang):
     """A language's catalogue, as gettext reads the .mo that msgfmt makes of it."""
     mo = subprocess.run(["msgfmt", "--check", "-o", "-", os.path.join(PO, f"{lang}.po")],
@@ -291,6 +353,9 @@ def extract():
                 continue
             if rel.endswith(".rc"):
                 parts.append(rc_pot(os.path.join(ROOT, rel), rel))
+                continue
+            if rel.endswith(".texts"):
+                parts.append(texts_pot(os.path.join(ROOT, rel), rel))
                 continue
             if re.search(r"\.[1-9][a-z]*$", rel):
                 # A man page, read by po4a, paragraph by paragraph.
@@ -401,12 +466,19 @@ def problems():
 
 
 def main(argv):
-    if argv not in (["update"], ["check"]) and not (len(argv) == 3 and argv[0] in ("page", "rc")):
-        sys.exit("usage: python3 -m tools.catalogue update|check|page HTML JSON|rc RC OUT")
+    if argv not in (["update"], ["check"]) and not (len(argv) == 3
+                                                    and argv[0] in ("page", "rc", "nsis")):
+        sys.exit("usage: python3 -m tools.catalogue update|check|page HTML JSON|rc RC OUT|"
+                 "nsis TEXTS OUT")
     try:
         if argv[0] == "page":
             data = page_table(argv[1])
             with open(argv[2], "w", encoding="utf-8") as f:
+                f.write(data)
+            return 0
+        if argv[0] == "nsis":
+            data = nsis_header(argv[1])
+            with open(argv[2], "w", encoding="utf-8-sig") as f:  # a BOM: UTF-8 to makensis
                 f.write(data)
             return 0
         if argv[0] == "rc":

@@ -1,15 +1,18 @@
 """The Windows packages of scripts/package-windows: the zip's contents, and
 the installer run silently under Wine in a fresh prefix of its own: every
 installed piece in place, the installed program drawing the scene and ending
-with 0, then a silent uninstall that leaves nothing behind."""
+with 0, then a silent uninstall that leaves nothing behind; and the
+installer's own texts in the installer's language (InstallerTextsTest)."""
 
 import os
+import subprocess
+import tempfile
 import time
 import unittest
 import zipfile
 
 from tests.windows import wine_env
-from tools import program, scene_colours
+from tools import catalogue, program, scene_colours
 from tools.program import VENDOR, setting
 
 INSTALL_TIMEOUT = 120  # generous: only catches a hang
@@ -40,6 +43,60 @@ class ZipTest(unittest.TestCase):
                       "Install", "System32", "Screen Saver Settings",  # the saver by hand
                       "Digital Signatures", "SmartScreen", version()):
             self.assertIn(words, text)
+
+
+class InstallerTextsTest(unittest.TestCase):
+    """The header of the installer's own texts, as the build writes it from
+    the catalogue (tools/catalogue.py nsis), in a small installer of the
+    same NSIS run under Wine: for each language the installer may run in
+    (its LANGID, as NSIS sets $LANGUAGE), every text in that language or, for
+    a language the catalogue lacks, in English, with the installed version
+    and the installer's own in their places."""
+
+    # (the installer's LANGID, the catalogue's language or None for English)
+    CASES = [(0x0409, None), (0x0407, "de"), (0x0C07, "de"), (0x040C, "fr"), (0x0C0A, "es"),
+             (0x040A, "es"), (0x0411, None)]
+    INSTALLED, OWN = "9.9.9", "1.0.0"
+    SEPARATOR = "\r\n--\r\n"
+
+    def test_each_text_in_the_installers_language(self):
+        texts = catalogue.installer_texts(
+            os.path.join(catalogue.ROOT, "packaging", "windows", "installer.texts"))
+        tmp = self.enterContext(tempfile.TemporaryDirectory())
+        with open(os.path.join(tmp, "texts.nsh"), "w", encoding="utf-8-sig") as f:
+            f.write(catalogue.nsis_header(
+                os.path.join(catalogue.ROOT, "packaging", "windows", "installer.texts")))
+        lines = ["Unicode true", "Target amd64-unicode", f'!define TEATABLE_VERSION "{self.OWN}"',
+                 '!include /CHARSET=UTF8 "texts.nsh"', 'OutFile "texts.exe"', "SilentInstall silent",
+                 "RequestExecutionLevel user", "Section",
+                 f'  StrCpy $0 "{self.INSTALLED}"', '  FileOpen $9 "$EXEDIR\\texts.txt" w',
+                 "  FileWriteUTF16LE /BOM $9 \"\""]
+        for langid, _ in self.CASES:
+            lines.append(f"  StrCpy $LANGUAGE {langid}")
+            for name, _ in texts:
+                lines += [f"  !insertmacro TEATABLE_{name} $2",
+                          '  FileWriteUTF16LE $9 "$2$\\r$\\n--$\\r$\\n"']
+        lines += ["  FileClose $9", "SectionEnd", ""]
+        with open(os.path.join(tmp, "texts.nsi"), "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+        made = subprocess.run(["makensis", "-V2", "texts.nsi"], cwd=tmp, capture_output=True,
+                              text=True)
+        self.assertEqual(made.returncode, 0, made.stdout + made.stderr)
+        wine_env.make_prefix()
+        with wine_env.desktop() as x:
+            status = x.wait_exit(wine_env.start(x, [os.path.join(tmp, "texts.exe")]),
+                                 INSTALL_TIMEOUT)
+        self.assertEqual(status, 0)
+        with open(os.path.join(tmp, "texts.txt"), encoding="utf-16", newline="") as f:
+            written = f.read().split(self.SEPARATOR)[:-1]
+        expected = []
+        for _, lang in self.CASES:
+            words = catalogue.translations(lang) if lang else None
+            for _, text in texts:
+                said = words.gettext(text) if words else text
+                expected.append(said.replace("{installed}", self.INSTALLED)
+                                .replace("{version}", self.OWN))
+        self.assertEqual(written, expected)
 
 
 class InstallerTest(unittest.TestCase):
