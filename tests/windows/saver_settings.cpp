@@ -15,8 +15,12 @@
 //   started <pid>                                 the saver is running
 //   child <width> <height> <same process>         a child window in the pane
 //   toplevel <owned> <class>                      a visible top-level window of the saver's
-//   control <focused> <class> <value> <text>      each control of the dialog, in tab order
-//                                                 (its text in UTF-8):
+//   control <focused> <class> <value> <fits> <text>
+//                                                 each control of the dialog, in tab order
+//                                                 (its text in UTF-8); fits: 1 when the text
+//                                                 fits the control (measured in a hidden copy
+//                                                 of the dialog made from the saver's own
+//                                                 template), else 0
 //                                                 value is a trackbar's position, a
 //                                                 button's check state, else -1
 //   controls <count>                              the end of that report
@@ -41,6 +45,7 @@ constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMilliseconds = 20;
 constexpr COLORREF kPaneColour = RGB(255, 0, 255);
 constexpr COLORREF kWindowColour = RGB(96, 96, 96);
+constexpr int kSettingsDialog = 2003;  // the saver's settings dialog
 
 std::string reportPath;
 std::string saverPath;
@@ -144,6 +149,57 @@ LRESULT askWide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return static_cast<LRESULT>(answer);
 }
 
+// A copy of the saver's dialog, made here (hidden) from the saver's own
+// template in the language Windows picks for it, as it does for the saver:
+// the same controls in the same order, fonts and sizes, to measure texts in.
+HWND dialogCopy = nullptr;
+
+INT_PTR CALLBACK quietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HWND copyOfDialog() {
+    if (dialogCopy == nullptr) {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        HMODULE file = LoadLibraryExA(saverPath.c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (file != nullptr) {
+            dialogCopy = CreateDialogParamW(file, MAKEINTRESOURCEW(kSettingsDialog), nullptr,
+                                            quietDialog, 0);
+        }
+    }
+    return dialogCopy;
+}
+
+// Whether text fits the control twin (the copy's control in the place of the
+// saver's): within its width, and its height for the lines it wraps to
+// (labels wrap; a check box's or a button's text takes one line, beside the
+// box or inside the button's edges).
+bool fits(HWND twin, const char* kind, const wchar_t* text) {
+    if (twin == nullptr || text[0] == 0) {
+        return twin != nullptr;
+    }
+    RECT client = {};
+    GetClientRect(twin, &client);
+    const bool button = std::strcmp(kind, "Button") == 0;
+    const LONG style = GetWindowLongW(twin, GWL_STYLE);
+    const bool check = button && ((style & BS_TYPEMASK) == BS_AUTOCHECKBOX ||
+                                  (style & BS_TYPEMASK) == BS_CHECKBOX);
+    LONG room = client.right;
+    if (check) {
+        room -= GetSystemMetrics(SM_CXMENUCHECK) + GetSystemMetrics(SM_CXEDGE);
+    } else if (button) {
+        room -= 4 * GetSystemMetrics(SM_CXEDGE);
+    }
+    HDC dc = GetDC(twin);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(twin, WM_GETFONT, 0, 0));
+    HGDIOBJ before = SelectObject(dc, font);
+    RECT need = {0, 0, room, 0};
+    DrawTextW(dc, text, -1, &need, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK));
+    SelectObject(dc, before);
+    ReleaseDC(twin, dc);
+    return need.right <= room && need.bottom <= client.bottom;
+}
+
 // Reports the dialog's controls, once the dialog is there.
 void reportControls() {
     HWND dialog = saverDialog();
@@ -154,6 +210,8 @@ void reportControls() {
     thread.cbSize = sizeof thread;
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
     int count = 0;
+    HWND copy = copyOfDialog();
+    HWND twin = copy != nullptr ? GetWindow(copy, GW_CHILD) : nullptr;
     for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
         char name[64] = {};
@@ -169,8 +227,9 @@ void reportControls() {
         } else if (std::strcmp(name, "Button") == 0) {
             value = ask(control, BM_GETCHECK, 0, 0);
         }
-        report("control %d %s %ld %s", control == thread.hwndFocus ? 1 : 0, name,
-               static_cast<long>(value), text);
+        report("control %d %s %ld %d %s", control == thread.hwndFocus ? 1 : 0, name,
+               static_cast<long>(value), fits(twin, name, wide) ? 1 : 0, text);
+        twin = twin != nullptr ? GetWindow(twin, GW_HWNDNEXT) : nullptr;
         ++count;
     }
     report("controls %d", count);

@@ -121,8 +121,9 @@ class StandIn:
         count = int(lines[end].split()[1])
         out = []
         for line in lines[end - count : end]:
-            _, focused, kind, value, *text = line.split(" ", 4)
-            out.append(Control(focused == "1", kind, int(value), text[0] if text else ""))
+            _, focused, kind, value, fits, *text = line.split(" ", 5)
+            out.append(Control(focused == "1", kind, int(value), text[0] if text else "",
+                               fits == "1"))
         return out
 
     def finish(self):
@@ -131,8 +132,9 @@ class StandIn:
             raise AssertionError("the stand-in did not end after the saver")
 
 
-# A control of the saver's dialog as the stand-in reports it.
-Control = collections.namedtuple("Control", "focused kind value text")
+# A control of the saver's dialog as the stand-in reports it (fits: its text
+# fits it).
+Control = collections.namedtuple("Control", "focused kind value text fits")
 
 
 # Wine's holder for the X windows it keeps off the screen (a GL child's among
@@ -503,7 +505,8 @@ class SettingsLanguageTest(unittest.TestCase):
     locale): its caption and every text of its controls as the message
     catalogue translates them, the labels' numbers in the language's plural
     form and the regional format's decimal separator; English for a language
-    it lacks. Enter still stores what is shown."""
+    it lacks, each text within its control. Enter still stores what is
+    shown."""
 
     # (the user's locale, the catalogue's language or None for English,
     # the decimal separator of that regional format)
@@ -549,8 +552,11 @@ class SettingsLanguageTest(unittest.TestCase):
                                            timeout=START_TIMEOUT)
                     x.wait_focus(dialog, timeout=START_TIMEOUT)
                     x.key("Tab", "Home")  # the turning speed at its slowest
-                    shown = [c.text for c in settings.controls()]
-                    self.assertEqual(shown, [said(text) for text in self.TEXTS])
+                    controls = settings.controls()
+                    self.assertEqual([c.text for c in controls],
+                                     [said(text) for text in self.TEXTS])
+                    # One layout for every language: each text fits its control.
+                    self.assertEqual([c.text for c in controls if not c.fits], [])
                     x.key("Return")
                     self.assertEqual(settings.saver_status(EXIT_TIMEOUT), 0)
                     settings.finish()
