@@ -18,25 +18,30 @@ After changing a text a user reads, run `update`, translate what it leaves
 untranslated or fuzzy in each .po, and commit them with the change; `check`
 (the test l10n.catalogue) fails until then.
 
-The hack's C++ is read for tr() and N_() (src/x11saver/messages.h). The
-desktop entries are read as xgettext's Desktop language (Name,
-GenericName, Comment, Keywords); the AppStream metadata by its ITS rules,
-which xgettext and msgfmt find by the file's name (*.metainfo.xml), so it is
-read under that name. The man pages are read by po4a (its man format: a
-message for each paragraph and each macro's arguments); their @NAME@
-placeholders, which the build fills in after po4a has translated them, must
-stand in every translation too. The Windows resources (src/win/settings.rc)
-are read here too: each text of the dialog (CAPTION, LTEXT, the buttons) and
-of the string table, an entry NAME_ONE followed by NAME being one message in
-gettext's two forms; IDS_PLURAL_RULE is not a text but the language's plural
-rule, which `rc` writes from each catalogue's Plural-Forms. The installer's
-texts (packaging/windows/installer.texts) are NAME = text lines; their
-{installed} and {version} must stand in every translation too. The page (src/web/index.html) is read here: each
-element marked data-l10n gives its text (data-l10n="") or the attribute it
-names (data-l10n="aria-label"), its white space collapsed, which is how the
-page's script looks the translation up. The .pot has no creation date: the same sources give
-the same bytes. `check` compares its messages and the files they come from,
-not its bytes, which gettext's versions wrap differently.
+What is read for the .pot, by kind of file:
+- the hack's C++, for tr() and N_() (src/x11saver/messages.h);
+- the desktop entries, as xgettext's Desktop language (Name, GenericName,
+  Comment, Keywords);
+- the AppStream metadata, by its ITS rules, which xgettext and msgfmt find by
+  the file's name (*.metainfo.xml), so it is read under that name;
+- the man pages, by po4a (its man format: a message for each paragraph and
+  each macro's arguments); their @NAME@ placeholders, which the build fills
+  in after po4a has translated them, must stand in every translation too;
+- the page (src/web/index.html), here: each element marked data-l10n gives
+  its text (data-l10n="") or the attribute it names (data-l10n="aria-label"),
+  its white space collapsed, which is how the page's script looks the
+  translation up;
+- the Windows resources (src/win/settings.rc), here: each text of the dialog
+  (CAPTION, LTEXT, the buttons) and of the string table, an entry NAME_ONE
+  followed by NAME being one message in gettext's two forms; IDS_PLURAL_RULE
+  is not a text but the language's plural rule, which `rc` writes from each
+  catalogue's Plural-Forms;
+- the installer's texts (packaging/windows/installer.texts), here: NAME = text
+  lines, whose {installed} and {version} must stand in every translation too.
+
+The .pot has no creation date: the same sources give the same bytes. `check`
+compares its messages and the files they come from, not its bytes, which
+gettext's versions wrap differently.
 """
 
 import gettext
@@ -235,12 +240,10 @@ def rc_translated(source):
             raise CatalogueError(f"{lang}: add its LANG_ name to RC_LANGUAGES (tools/catalogue.py)")
         catalogue = translations(lang)
 
-        def one(text):
-            return catalogue.gettext(text)
-
         def control(m):
-            return m.group(1) + '"' + _rc_literal(one(_rc_text(m.group(2)))) + '"' if m.group(2) \
-                else m.group(0)
+            if not m.group(2):
+                return m.group(0)
+            return m.group(1) + '"' + _rc_literal(catalogue.gettext(_rc_text(m.group(2)))) + '"'
 
         def table(m):
             entries = list(_RC_STRING.finditer(m.group(1)))
@@ -255,7 +258,7 @@ def rc_translated(source):
                 elif i > 0 and names[i - 1] == name + "_ONE":
                     text = catalogue._catalog.get((_rc_text(entries[i - 1].group(3)), 1), text)
                 else:
-                    text = one(text)
+                    text = catalogue.gettext(text)
                 lines.append(e.group(1) + '"' + _rc_literal(text) + '"\n')
             return "STRINGTABLE\nBEGIN\n" + "".join(lines) + "END"
 

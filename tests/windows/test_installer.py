@@ -60,15 +60,14 @@ class InstallerTextsTest(unittest.TestCase):
     SEPARATOR = "\r\n--\r\n"
 
     def test_each_text_in_the_installers_language(self):
-        texts = catalogue.installer_texts(
-            os.path.join(catalogue.ROOT, "packaging", "windows", "installer.texts"))
+        source = os.path.join(catalogue.ROOT, "packaging", "windows", "installer.texts")
+        texts = catalogue.installer_texts(source)
         tmp = self.enterContext(tempfile.TemporaryDirectory())
         with open(os.path.join(tmp, "texts.nsh"), "w", encoding="utf-8-sig") as f:
-            f.write(catalogue.nsis_header(
-                os.path.join(catalogue.ROOT, "packaging", "windows", "installer.texts")))
+            f.write(catalogue.nsis_header(source))
         lines = ["Unicode true", "Target amd64-unicode", f'!define TEATABLE_VERSION "{self.OWN}"',
-                 '!include /CHARSET=UTF8 "texts.nsh"', 'OutFile "texts.exe"', "SilentInstall silent",
-                 "RequestExecutionLevel user", "Section",
+                 '!include /CHARSET=UTF8 "texts.nsh"', 'OutFile "texts.exe"',
+                 "SilentInstall silent", "RequestExecutionLevel user", "Section",
                  f'  StrCpy $0 "{self.INSTALLED}"', '  FileOpen $9 "$EXEDIR\\texts.txt" w',
                  "  FileWriteUTF16LE /BOM $9 \"\""]
         for langid, _ in self.CASES:
