@@ -126,6 +126,19 @@ class StandIn:
                                fits == "1"))
         return out
 
+    def focus_moved(self, key):
+        """The dialog's controls once key has moved the focus off the control
+        that had it (under load the dialog may take a moment after the key)."""
+        def focus(controls):
+            return [i for i, c in enumerate(controls) if c.focused]
+        before = focus(self.controls())
+        self.x.key(key)
+
+        def moved():
+            now = self.controls()
+            return now if focus(now) != before else None
+        return wait_for(moved, START_TIMEOUT, f"{key} to move the focus", proc=self.proc)
+
     def finish(self):
         """Waits for the stand-in itself to end (it does once the saver has)."""
         if self.x.wait_exit(self.proc, EXIT_TIMEOUT) is None:
@@ -375,11 +388,12 @@ class SettingsTest(unittest.TestCase):
         settings = self.open_dialog(x)
         controls = settings.controls()
         self.assertEqual(dialog_shows(controls), SHOWN_DEFAULTS)
-        # The focus starts on the first control; Tab goes round them in order.
+        # The focus starts on the first control; Tab goes round them in order
+        # (each step read once the dialog has moved the focus: under load it
+        # may take a moment after the key).
         order = [focused(controls)]
         for _ in range(6):
-            x.key("Tab")
-            order.append(focused(settings.controls()))
+            order.append(focused(settings.focus_moved("Tab")))
         self.assertEqual(order, [[(TRACKBAR, "")], [(TRACKBAR, "")],
                                  [("Button", "&Show frame rate")],
                                  [("Button", "Restore &Defaults")], [("Button", "OK")],
@@ -551,8 +565,14 @@ class SettingsLanguageTest(unittest.TestCase):
                     dialog = x.wait_window(said(f"{program.NAME} Settings"),
                                            timeout=START_TIMEOUT)
                     x.wait_focus(dialog, timeout=START_TIMEOUT)
-                    x.key("Tab", "Home")  # the turning speed at its slowest
-                    controls = settings.controls()
+                    # The turning speed (the second trackbar) at its slowest.
+                    settings.focus_moved("Tab")
+                    x.key("Home")
+
+                    def slowest():
+                        controls = settings.controls()
+                        return controls if controls[4].value == 5 else None
+                    controls = wait_for(slowest, START_TIMEOUT, "the slowest turn")
                     self.assertEqual([c.text for c in controls],
                                      [said(text) for text in self.TEXTS])
                     # One layout for every language: each text fits its control.
