@@ -64,17 +64,17 @@ struct DialogWords {
 
 void loadWords(DialogWords& loadedWords) {
     LabelWords& words = loadedWords.words;
-    words = kEnglishWords;
     const UINT ids[6] = {IDS_FRAME_RATE_ONE, IDS_FRAME_RATE,     IDS_TURN_ONE,
                          IDS_TURN,           IDS_WHOLE_TURN_ONE, IDS_WHOLE_TURN};
     const char** slots[6] = {&words.frameRate[0], &words.frameRate[1], &words.turn[0],
                              &words.turn[1],      &words.wholeTurn[0], &words.wholeTurn[1]};
     for (int i = 0; i < 6; ++i) {
         loadedWords.forms[i] = loaded(ids[i]);
-        if (loadedWords.forms[i].utf8[0] != '\0') {  // else the English stays
-            *slots[i] = loadedWords.forms[i].utf8;
-        }
+        // (The English block is there whatever the language: a string it
+        // lacked would show the number alone.)
+        *slots[i] = loadedWords.forms[i].utf8[0] != '\0' ? loadedWords.forms[i].utf8 : "%s";
     }
+    words.decimalSeparator = '.';
     words.singularUpToOne = std::strcmp(loaded(IDS_PLURAL_RULE).utf8, "n > 1") == 0;
     wchar_t separator[4] = L"";
     if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4) > 0 &&

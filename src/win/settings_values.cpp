@@ -90,14 +90,6 @@ float turnFromPosition(int position) {
     return static_cast<float>(clamped(position, kTurnLeft, kTurnRight)) / kTenthsPerDegree;
 }
 
-const LabelWords kEnglishWords = {
-    {"%s frame a second", "%s frames a second"},
-    {"%s degree a frame", "%s degrees a frame"},
-    {"A whole turn takes about %s second.", "A whole turn takes about %s seconds."},
-    false,
-    '.',
-};
-
 Label frameRateLabel(unsigned int tickMilliseconds, const LabelWords& words) {
     SaverSettings settings;
     settings.tickMilliseconds = tickMilliseconds;

@@ -78,7 +78,8 @@ struct Label {
 
 // The words of the labels in one language: each a printf format with one %s,
 // where the number goes, for one and for more (gettext's two forms), as the
-// screen saver's string table holds them in the user's language; which form
+// screen saver's string table holds them in the user's language (English:
+// src/win/settings.rc); which form
 // a number takes (the catalogue's plural rule: English's singular is 1 alone,
 // French's every number up to 1); the decimal separator the user's regional
 // format writes.
@@ -90,15 +91,12 @@ struct LabelWords {
     char decimalSeparator;
 };
 
-// The English words, with a decimal point.
-extern const LabelWords kEnglishWords;
-
 // "40 frames a second", "30.3 frames a second": the rate the tick delay gives.
-Label frameRateLabel(unsigned int tickMilliseconds, const LabelWords& words = kEnglishWords);
+Label frameRateLabel(unsigned int tickMilliseconds, const LabelWords& words);
 
 // "3 degrees a frame", "1 degree a frame", "0.5 degrees a frame".
-Label turnLabel(float degreesPerTick, const LabelWords& words = kEnglishWords);
+Label turnLabel(float degreesPerTick, const LabelWords& words);
 
 // "A whole turn takes about 3 seconds.": the two together (about: a frame
 // that takes longer than the tick delays the next).
-Label wholeTurnLabel(const SaverSettings& settings, const LabelWords& words = kEnglishWords);
+Label wholeTurnLabel(const SaverSettings& settings, const LabelWords& words);

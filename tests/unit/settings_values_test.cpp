@@ -123,13 +123,22 @@ void PrintTo(const LabelCase& c, std::ostream* os) {
     *os << c.settings.tickMilliseconds << " ms, " << c.settings.degreesPerTick << " degrees";
 }
 
+// The English words, as the string table of src/win/settings.rc holds them.
+const LabelWords kEnglish = {
+    {"%s frame a second", "%s frames a second"},
+    {"%s degree a frame", "%s degrees a frame"},
+    {"A whole turn takes about %s second.", "A whole turn takes about %s seconds."},
+    false,
+    '.',
+};
+
 class SettingsLabelTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(SettingsLabelTest, SayWhatTheSettingsMakeOfTheScene) {
     const LabelCase& c = GetParam();
-    EXPECT_STREQ(frameRateLabel(c.settings.tickMilliseconds).text, c.frameRate);
-    EXPECT_STREQ(turnLabel(c.settings.degreesPerTick).text, c.turn);
-    EXPECT_STREQ(wholeTurnLabel(c.settings).text, c.wholeTurn);
+    EXPECT_STREQ(frameRateLabel(c.settings.tickMilliseconds, kEnglish).text, c.frameRate);
+    EXPECT_STREQ(turnLabel(c.settings.degreesPerTick, kEnglish).text, c.turn);
+    EXPECT_STREQ(wholeTurnLabel(c.settings, kEnglish).text, c.wholeTurn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
