@@ -297,8 +297,9 @@ class AptRepositoryTest:
         for lang, locale in self.LOCALES.items():
             catalogue = gettext.translation(
                 "teatable", os.path.join(root.path, "usr/share/locale"), [lang])
-            usage = catalogue.gettext(next(m for m in catalogue._catalog
-                                           if m.startswith("Usage: teatable"))).splitlines()
+            usage = catalogue.gettext(next(
+                m for m in catalogue._catalog
+                if isinstance(m, str) and m.startswith("Usage: teatable"))).splitlines()
             unknown = catalogue.gettext("unknown option '%s' (--help lists the options)")
             self.assertNotEqual(usage[0], english.splitlines()[0])
             for how in (f"LANG={locale}", f"LANGUAGE={lang}"):
