@@ -187,12 +187,7 @@ TEST(SettingsLabelWordsTest, TakeTheFormAndTheSeparatorOfTheLanguage) {
         {"Un tour complet prend environ %s seconde.", "Un tour complet prend environ %s secondes."},
         true,
         ','};
-    struct {
-        SaverSettings settings;
-        const char* frameRate;
-        const char* turn;
-        const char* wholeTurn;
-    } const cases[] = {
+    const LabelCase cases[] = {
         {{25, 3.0F, false},
          "40 images par seconde",
          "3 degr\u00e9s par image",
