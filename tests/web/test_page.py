@@ -14,6 +14,7 @@ from tests.web import web_config
 from tests.web.base import HEIGHT, WIDTH, BrowserTestCase
 from tests.web.web_config import ANGLE, ANIMATE, TABLE_X, TABLE_Z, VIEW_OFFSET, get
 from tools import program, scene_colours
+from tools.xsession import wait_for
 
 # Sets the angle (field 0) to %r, then collects it every 2 ms for %d ms in the
 # page: the distinct values in order. Set and first sample in one task, so no
@@ -116,10 +117,11 @@ class TurnTest(WebTestCase):
         page.key("Enter")
         self.assertEqual(get(page, ANIMATE), 0)
         frozen = get(page, ANGLE)
-        frames = page.frames()
-        time.sleep(0.6)
+        frames, start = page.frames(), time.monotonic()
+        # 24 ticks and more than 5 frames, however slow the machine draws.
+        wait_for(lambda: time.monotonic() - start >= 0.6 and page.frames() - frames > 5,
+                 10, "frames drawn while paused")
         self.assertEqual(get(page, ANGLE), frozen, "turned while paused")
-        self.assertGreater(page.frames() - frames, 5, "no frames drawn while paused")
         page.key("Enter")
         deadline = time.monotonic() + 5
         while get(page, ANGLE) == frozen and time.monotonic() < deadline:
